@@ -1,5 +1,5 @@
-// Drives the record loop and the closing of the files through streams that
-// fail on demand, in a child process, since every failure ends the process.
+// Drives the record loop, the opening of the target and the closing of the
+// files through streams that fail on demand.
 
 #include "driver/files.hpp"
 #include "listing/listing.hpp"
@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -71,6 +74,30 @@ int close_target(void* cookie)
     return 0;
 }
 
+struct child_result {
+    int status; // -1 when the child did not exit
+    std::string out;
+};
+
+// Runs the steps in a child process, since every failure ends the process,
+// and gives back its exit status and what it printed.
+child_result run_in_child(const std::function<void()>& steps)
+{
+    const std::string out_path = testing::TempDir() + "kormelt-fault-out-" + std::to_string(getpid());
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::freopen(out_path.c_str(), "w", stdout);
+        steps();
+        std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    child_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out_path)};
+    std::remove(out_path.c_str());
+    return result;
+}
+
 struct fault_case {
     const char* name;
     std::size_t source_size;
@@ -114,12 +141,7 @@ TEST_P(faults, end_with_status_3_and_keep_what_was_written)
     void* shared = mmap(nullptr, sizeof(stream_log), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     auto* log = new (shared) stream_log{};
-    const std::string out_path = testing::TempDir() + "kormelt-fault-out";
-
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        std::freopen(out_path.c_str(), "w", stdout);
+    const child_result result = run_in_child([&] {
         source_cookie source_state{&source, row.read_fails_at, 0, log};
         target_cookie target_state{row.write_budget, log};
         source_file = fopencookie(&source_state, "rb", {read_source, nullptr, nullptr, close_source});
@@ -133,14 +155,10 @@ TEST_P(faults, end_with_status_3_and_keep_what_was_written)
             std::setvbuf(target_file, nullptr, _IOFBF, row.target_buffer);
         convert_records(dialect::c);
         close_files();
-        std::_Exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    });
 
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
-    EXPECT_EQ(read_file(out_path), row.message);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, row.message);
     const std::string listing = model_listing(source, dialect::c);
     EXPECT_EQ(std::string(log->target, log->target_length), listing.substr(0, row.kept));
     EXPECT_TRUE(log->source_closed);
@@ -151,5 +169,22 @@ TEST_P(faults, end_with_status_3_and_keep_what_was_written)
 
 INSTANTIATE_TEST_SUITE_P(table, faults, testing::ValuesIn(fault_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stream of the C library's own making has no descriptor, so nothing can
+// tell whether it is the target's file: an existing target is refused and
+// keeps its content.
+TEST(same_file_check, refuses_the_target_when_it_cannot_tell)
+{
+    const std::string target = testing::TempDir() + "kormelt-fault-kept-" + std::to_string(getpid());
+    write_file(target, "kept");
+    const child_result result = run_in_child([&] {
+        source_file = fopencookie(nullptr, "rb", {nullptr, nullptr, nullptr, nullptr});
+        open_target(target.c_str());
+    });
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "Failed create Target\n");
+    EXPECT_EQ(read_file(target), "kept");
+    std::remove(target.c_str());
+}
 
 } // namespace

@@ -12,6 +12,13 @@ extern std::FILE* target_file;
 // ends the process with status 3.
 [[noreturn]] void fatal_error(const char* message);
 
+// Opens the source for reading; a failure ends the run.
+void open_source(const char* name);
+
+// Opens the target once the source is open, and empties it only when it is
+// known to be another file; a failure or a refusal ends the run.
+void open_target(const char* name);
+
 // Closes the source, then the target; a failed close of the target is a
 // failed write and ends the run through fatal_error.
 void close_files();

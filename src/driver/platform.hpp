@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdio>
+
+// What differs between Windows and the POSIX systems: how the words of the
+// command line arrive, how a file is opened by its name, and how two open
+// files are told apart. Names are UTF-8 on every system.
+
+// The first four words of the command line, and the number of all words.
+struct command_words {
+    int count;
+    std::array<const char*, 4> word; // null past count
+};
+
+command_words read_command_words(int argc, char** argv);
+
+// An existing file, for reading; null when it cannot be read as a file.
+std::FILE* open_for_reading(const char* name);
+
+// A file for writing, created when missing. Its content is kept, so that it
+// can still be compared with the source before it is emptied.
+std::FILE* open_for_writing(const char* name);
+
+enum class sameness { different, same, unknown };
+
+// Whether two open files are one file, by their identities, not their names.
+sameness compare_files(std::FILE* source, std::FILE* target);
+
+// Cuts a disk file to length 0 and leaves devices and pipes as they are;
+// false when the cut fails.
+bool empty_file(std::FILE* file);
