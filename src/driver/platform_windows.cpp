@@ -1,0 +1,119 @@
+#include "driver/platform.hpp"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstring>
+
+namespace {
+
+// A command line holds at most 32767 UTF-16 units, and each becomes at most
+// three UTF-8 bytes.
+std::array<char, 4 * 32768> utf8_words;
+std::array<wchar_t, 32768> wide_name;
+
+// Null when the name is not valid UTF-8.
+const wchar_t* widen(const char* name)
+{
+    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide_name.data(),
+                                          static_cast<int>(wide_name.size()));
+    return units > 0 ? wide_name.data() : nullptr;
+}
+
+HANDLE handle_of(std::FILE* file)
+{
+    const int descriptor = _fileno(file);
+    return descriptor < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+}
+
+bool is_disk_file(HANDLE handle)
+{
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+// The volume and the file's number on it. The 128-bit number is unique on
+// every file system (ReFS included); older systems give only 64 bits.
+bool identity_of(HANDLE handle, FILE_ID_INFO& id)
+{
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id))
+        return true;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info))
+        return false;
+    id = {};
+    id.VolumeSerialNumber = info.dwVolumeSerialNumber;
+    const DWORD index[2] = {info.nFileIndexLow, info.nFileIndexHigh};
+    CopyMemory(id.FileId.Identifier, index, sizeof index);
+    return true;
+}
+
+} // namespace
+
+command_words read_command_words(int argc, char** argv)
+{
+    // The narrow words came through the ANSI code page, which turns every
+    // character outside it into "?": take the wide command line instead.
+    command_words words{argc, {}};
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        for (int i = 0; i < argc && i < 4; ++i)
+            words.word[i] = argv[i];
+        return words;
+    }
+    words.count = count;
+    char* at = utf8_words.data();
+    for (int i = 0; i < count && i < 4; ++i) {
+        const int room = static_cast<int>(utf8_words.data() + utf8_words.size() - at);
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, at, room, nullptr, nullptr);
+        words.word[i] = at;
+        at += bytes > 0 ? bytes : 0;
+    }
+    LocalFree(wide);
+    return words;
+}
+
+std::FILE* open_for_reading(const char* name)
+{
+    const wchar_t* wide = widen(name);
+    return wide == nullptr ? nullptr : _wfopen(wide, L"rb");
+}
+
+std::FILE* open_for_writing(const char* name)
+{
+    const wchar_t* wide = widen(name);
+    const int descriptor = wide == nullptr ? -1 : _wopen(wide, _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE* file = _fdopen(descriptor, "wb");
+    if (file == nullptr)
+        _close(descriptor);
+    return file;
+}
+
+sameness compare_files(std::FILE* source, std::FILE* target)
+{
+    const HANDLE a = handle_of(source);
+    const HANDLE b = handle_of(target);
+    // Only a disk file is emptied, and a device or a pipe is never one.
+    if ((a != INVALID_HANDLE_VALUE && !is_disk_file(a)) || (b != INVALID_HANDLE_VALUE && !is_disk_file(b)))
+        return sameness::different;
+    FILE_ID_INFO x, y;
+    if (!identity_of(a, x) || !identity_of(b, y))
+        return sameness::unknown;
+    const bool same = x.VolumeSerialNumber == y.VolumeSerialNumber &&
+                      std::memcmp(&x.FileId, &y.FileId, sizeof x.FileId) == 0;
+    return same ? sameness::same : sameness::different;
+}
+
+bool empty_file(std::FILE* file)
+{
+    const HANDLE handle = handle_of(file);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    return !is_disk_file(handle) || SetEndOfFile(handle) != 0;
+}
