@@ -1,32 +1,20 @@
 #pragma once
 
 // Runs a program in a directory with no standard input and captures its
-// standard output, standard error and exit status.
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// standard output, standard error and exit status; and the few facts of
+// files and consoles in which the test systems differ. Names are UTF-8.
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-inline std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::filesystem::path utf8_path(const std::string& name);
+std::string utf8_name(const std::filesystem::path& path);
 
-inline void write_file(const std::filesystem::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& content);
 
 struct run_result {
     int status; // -1 when the program was killed or did not exit normally
@@ -34,47 +22,22 @@ struct run_result {
     std::string err;
 };
 
-// uid, when given, is the user to run as (needs root).
-inline run_result run_process(const std::vector<std::string>& argv, const std::filesystem::path& dir,
-                              std::optional<uid_t> uid = std::nullopt,
-                              std::chrono::seconds limit = std::chrono::seconds(60))
-{
-    namespace fs = std::filesystem;
-    const fs::path capture = fs::temp_directory_path() / ("kormelt-capture-" + std::to_string(getpid()));
-    fs::create_directories(capture);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (uid && (setgid(*uid) != 0 || setuid(*uid) != 0))
-            _exit(126);
-        if (chdir(dir.c_str()) != 0)
-            _exit(126);
-        std::vector<char*> words;
-        for (const std::string& word : argv)
-            words.push_back(const_cast<char*>(word.c_str()));
-        words.push_back(nullptr);
-        execvp(words[0], words.data());
-        _exit(127);
-    }
-    // A program that waits for an end of input that never comes is a
-    // failure, not a hung test suite.
-    int wait_status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (waitpid(child, &wait_status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &wait_status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    run_result result{status, read_file(capture / "out"), read_file(capture / "err")};
-    fs::remove_all(capture);
-    return result;
-}
+// user, when given, is the user id to run as (needs root).
+run_result run_process(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                       std::optional<unsigned> user = std::nullopt,
+                       std::chrono::seconds limit = std::chrono::seconds(60));
+
+// A user without the rights of root, when the tests run as root: root may
+// write to any file, whatever its permissions say.
+std::optional<unsigned> unprivileged_user();
+
+// The text as the console shows it: Windows ends lines with CR LF.
+std::string console_text(const std::string& text);
+
+// A device that swallows every write, and one on which every write fails
+// (none where the system has no such device).
+std::string null_device();
+std::optional<std::string> full_device();
+
+// The short 8.3 name of a file, where the system gives files one.
+std::optional<std::string> short_name(const std::filesystem::path& path);

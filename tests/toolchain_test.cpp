@@ -3,6 +3,8 @@
 
 #include "run_process.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
