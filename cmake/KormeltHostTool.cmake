@@ -1,0 +1,49 @@
+# Gives a project that includes this tree, by add_subdirectory() or
+# FetchContent, a kormelt::kormelt that runs on the build machine although
+# the project compiles for another one: listings are made during the build,
+# so the tool must run where the build runs.
+#
+# KORMELT_EXECUTABLE names an installed kormelt to use. Otherwise the tool is
+# built from this tree as a project of its own, with the build machine's
+# default compiler, and imported.
+include(ExternalProject)
+
+if(KORMELT_EXECUTABLE)
+  if(NOT EXISTS "${KORMELT_EXECUTABLE}" OR IS_DIRECTORY "${KORMELT_EXECUTABLE}")
+    message(FATAL_ERROR "KORMELT_EXECUTABLE is ${KORMELT_EXECUTABLE}, which is not a program")
+  endif()
+  add_executable(kormelt::kormelt IMPORTED GLOBAL)
+  set_target_properties(kormelt::kormelt PROPERTIES IMPORTED_LOCATION "${KORMELT_EXECUTABLE}")
+  return()
+endif()
+
+if(CMAKE_HOST_WIN32)
+  set(suffix .exe)
+endif()
+set(dir "${CMAKE_CURRENT_BINARY_DIR}/kormelt_host")
+set(tool "${dir}/bin/kormelt${suffix}")
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+  set(build "$(MAKE)" kormelt) # make shares its job slots with a recursive $(MAKE)
+else()
+  set(build "${CMAKE_COMMAND}" --build "${dir}" --config Release --target kormelt)
+endif()
+
+# The consumer's compiler and flags, and a toolchain file given through the
+# environment, are for the target; the tool is built without them. The build
+# step runs every time, and a tool it leaves unchanged lists nothing again.
+ExternalProject_Add(kormelt_host
+  SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+  BINARY_DIR "${dir}"
+  CMAKE_COMMAND "${CMAKE_COMMAND}" -E env --unset=CMAKE_TOOLCHAIN_FILE --unset=CXX
+                --unset=CXXFLAGS --unset=LDFLAGS "${CMAKE_COMMAND}"
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DKORMELT_INSTALL=OFF
+             "-DCMAKE_RUNTIME_OUTPUT_DIRECTORY_RELEASE=${dir}/bin"
+  BUILD_COMMAND ${build}
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS "${tool}"
+  INSTALL_COMMAND ""
+  EXCLUDE_FROM_ALL ON)
+
+add_executable(kormelt::kormelt IMPORTED GLOBAL)
+set_target_properties(kormelt::kormelt PROPERTIES IMPORTED_LOCATION "${tool}")
+add_dependencies(kormelt::kormelt kormelt_host)
