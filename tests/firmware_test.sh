@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the Cortex-M firmware example with arm-none-eabi-gcc against an
+# installed kormelt, this tree added as a subdirectory, a clone of it
+# fetched with FetchContent, and an installed tool named by
+# KORMELT_EXECUTABLE. Each time it takes the embedded array out of the ELF
+# and compares it with the file, then changes the file and checks again.
+#   firmware_test.sh <build dir> <source dir, a git checkout>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+command -v arm-none-eabi-gcc >/dev/null || fail "arm-none-eabi-gcc is missing"
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+git clone --quiet "$source" "$work/kormelt"
+commit=$(git -C "$work/kormelt" rev-parse HEAD)
+
+# Every byte value, twice, then a short last line.
+for i in $(seq 0 255) $(seq 0 255); do printf "\\$(printf %03o "$i")"; done >"$work/blob"
+printf 'end\r\n' >>"$work/blob"
+
+check_blob() { # build dir
+  arm-none-eabi-objcopy -O binary -j .blob "$1/firmware.elf" "$work/taken"
+  cmp "$work/taken" "$work/blob" || fail "the array in $1/firmware.elf differs from the file"
+}
+
+for way in installed subdirectory fetched executable; do
+  case $way in
+    installed)    configure=(-DCMAKE_PREFIX_PATH="$work/prefix") ;;
+    subdirectory) configure=(-DKORMELT_SOURCE_DIR="$work/kormelt") ;;
+    fetched)      configure=(-DKORMELT_GIT_REPOSITORY="$work/kormelt" -DKORMELT_GIT_TAG="$commit") ;;
+    executable)   configure=(-DKORMELT_SOURCE_DIR="$work/kormelt"
+                             -DKORMELT_EXECUTABLE="$work/prefix/bin/kormelt") ;;
+  esac
+  cmake -S "$source/examples/firmware" -B "$work/$way" "${configure[@]}" -DEMBED_FILE="$work/blob" \
+    --toolchain "$source/examples/firmware/arm-none-eabi.cmake" >/dev/null
+  cmake --build "$work/$way" -j2 >/dev/null
+  check_blob "$work/$way"
+
+  touch "$work/before-rebuild"
+  sleep 1 # a coarse file clock must still see the change
+  cmake --build "$work/$way" -j2 >/dev/null
+  [ "$work/$way/splash.inc" -ot "$work/before-rebuild" ] || fail "$way: an unchanged file was listed again"
+
+  printf '\377changed\0' >>"$work/blob"
+  cmake --build "$work/$way" -j2 >/dev/null
+  check_blob "$work/$way"
+  echo "ok: $way kormelt, embedded bytes and regeneration"
+done
+
+[ ! -e "$work/executable/kormelt/kormelt_host" ] || fail "KORMELT_EXECUTABLE did not stop the tool being built"
+
+# A change to the tool's source builds the tool again and lists the file again.
+touch "$work/before-tool-change"
+sleep 1
+touch "$work/kormelt/src/driver/main.cpp"
+cmake --build "$work/subdirectory" -j2 >/dev/null
+[ "$work/subdirectory/splash.inc" -nt "$work/before-tool-change" ] || fail "a new tool did not list the file again"
+echo "ok: a changed tool is built again for the build machine and lists the file again"
+
+# A failure of the tool fails the build and shows its message.
+mkdir "$work/not-a-file"
+cmake "$work/subdirectory" -DEMBED_FILE="$work/not-a-file" >/dev/null
+if cmake --build "$work/subdirectory" >"$work/failing.log" 2>&1; then
+  fail "the build went on after the tool failed"
+fi
+grep -q "Failed open Source" "$work/failing.log" || fail "the build did not show the tool's message"
+echo "ok: a tool failure fails the firmware build with its message"
