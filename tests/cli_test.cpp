@@ -1,63 +1,13 @@
-// Runs the built tool in a scratch directory of its own and compares its exact
-// console output, exit status and files.
+// Runs the built tool for each row of a table of command lines, in a scratch
+// directory of its own, and compares its exact console output, exit status
+// and files.
 
-#include <gtest/gtest.h>
+#include "cli_scratch.hpp"
 
-#include "listing_model.hpp"
-#include "run_process.hpp"
-#include "tool_command.hpp"
-
-#include <chrono>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <random>
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
-namespace fs = std::filesystem;
 
 namespace {
-
-const std::string banner = "\nKORMELT V3.0  any file to data lines\n"
-                           "for include data in C or ASM source file\n";
-const std::string usage = "Command: KORMELT source_name target_name [/C]\n"
-                          " [/C] for C, else for ASM\n";
-
-const std::string sample = "ABCDEFGHIJKLMNOPQ/";
-const std::string sample_c =
-    "\t\t\t\t{0x41,0x42,0x43,0x44,0x45,0x46,0x47,0x48,0x49,0x4A,0x4B,0x4C,0x4D,0x4E,0x4F,0x50,"
-    "\t/* ABCDEFGHIJKLMNOP */\r\n"
-    "\t\t\t\t 0x51,0x2F};\t/* Q. */\r\n";
-const std::string sample_asm =
-    "\t\t\t\tDB\t041H,042H,043H,044H,045H,046H,047H,048H,049H,04AH,04BH,04CH,04DH,04EH,04FH,050H"
-    "\t; ABCDEFGHIJKLMNOP \r\n"
-    "\t\t\t\tDB\t051H,02FH\t; Q. \r\n";
-const std::string converted = "Source size: 18 bytes\n";
-
-run_result run_tool(const fs::path& dir, std::vector<std::string> args,
-                    std::vector<std::string> command = tool_command,
-                    std::optional<unsigned> user = std::nullopt)
-{
-    args.insert(args.begin(), command.begin(), command.end());
-    return run_process(args, dir, user);
-}
-
-// A scratch directory holding in.bin (the sample) and an empty directory dir.
-fs::path make_scratch()
-{
-    static int serial = 0;
-    const fs::path dir = fs::path(testing::TempDir()) /
-                         ("kormelt-cli-" + std::to_string(serial++) + "-" +
-                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "dir");
-    write_file(dir / "in.bin", sample);
-    return dir;
-}
 
 // Every name in the directory with the content of its file ("" for a
 // directory), so that a run can be shown to have changed nothing else.
@@ -67,11 +17,6 @@ std::map<std::string, std::string> snapshot(const fs::path& dir)
     for (const auto& entry : fs::directory_iterator(dir))
         files[utf8_name(entry.path().filename())] = entry.is_directory() ? "" : read_file(entry.path());
     return files;
-}
-
-void write_sample_as(const fs::path& dir, const char* name)
-{
-    write_file(dir / utf8_path(name), sample);
 }
 
 struct cli_case {
@@ -89,7 +34,6 @@ void PrintTo(const cli_case& row, std::ostream* out)
     *out << row.name;
 }
 
-const char* const same = "Source and Target are the same file\n";
 
 std::vector<cli_case> make_cli_cases()
 {
@@ -163,102 +107,5 @@ TEST_P(cli, prints_exits_and_writes_as_expected)
 
 INSTANTIATE_TEST_SUITE_P(table, cli, testing::ValuesIn(make_cli_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(cli_sources, read_only_source_converts)
-{
-    const fs::path dir = make_scratch();
-    fs::permissions(dir / "in.bin", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    std::vector<std::string> command = tool_command;
-    const std::optional<unsigned> user = unprivileged_user();
-    if (user) {
-        // root opens any file for writing, so the case only bites for a plain
-        // user; the copy of the tool spares that user the build tree's modes.
-        fs::copy_file(command.back(), dir / "kormelt");
-        command.back() = (dir / "kormelt").string();
-        fs::permissions(dir, fs::perms::all);
-    }
-    const run_result result = run_tool(dir, {"in.bin", "out.txt", "/C"}, command, user);
-    EXPECT_EQ(result.out, console_text(banner + converted));
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(read_file(dir / "out.txt"), sample_c);
-    fs::permissions(dir / "in.bin", fs::perms::owner_write, fs::perm_options::add);
-    fs::remove_all(dir);
-}
-
-TEST(cli_sources, same_file_by_its_short_name)
-{
-    const fs::path dir = make_scratch();
-    const char* const name = "\u0152uvre-\u20AC long name.bin";
-    write_sample_as(dir, name);
-    const std::optional<std::string> shortened = short_name(dir / utf8_path(name));
-    if (!shortened)
-        GTEST_SKIP() << "this system gives files no short names";
-    const run_result result = run_tool(dir, {name, *shortened, "/C"});
-    EXPECT_EQ(result.out, console_text(banner + same));
-    EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(read_file(dir / utf8_path(name)), sample);
-    fs::remove_all(dir);
-}
-
-#ifndef _WIN32
-TEST(cli_sources, pipe_source_ends_with_its_input)
-{
-    const fs::path dir = make_scratch();
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    fcntl(ends[1], F_SETFD, FD_CLOEXEC);
-    ASSERT_EQ(write(ends[1], sample.data(), sample.size()), static_cast<ssize_t>(sample.size()));
-    close(ends[1]);
-    // The way a shell hands over <(...): the tool gets only the read end.
-    const run_result result = run_tool(dir, {"/dev/fd/" + std::to_string(ends[0]), "out.txt"});
-    close(ends[0]);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, banner + converted);
-    EXPECT_EQ(read_file(dir / "out.txt"), sample_asm);
-    fs::remove_all(dir);
-}
-#endif
-
-TEST(cli_sources, source_past_4_gib_is_counted_exactly)
-{
-    // Emulated, the 268 million lines take minutes; a 64-bit build counts
-    // with the same 64-bit words as the native one, so only a 32-bit build
-    // has something to show here.
-    const bool emulated = tool_command.size() > 1;
-    if (emulated && sizeof(std::size_t) == 8)
-        GTEST_SKIP() << "an emulated 64-bit build counts as the native build does";
-    // A sparse file costs no disk; on tmpfs its holes also read fast.
-    const fs::path dir = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::path(testing::TempDir());
-    const fs::path source = dir / ("kormelt-sparse-" + std::to_string(std::random_device()()) + ".bin");
-    const std::uintmax_t size = (std::uintmax_t{1} << 32) + 17;
-    std::ofstream(source).close();
-    fs::resize_file(source, size);
-    std::vector<std::string> words = tool_command;
-    words.insert(words.end(), {utf8_name(source), null_device(), "/C"});
-    const run_result result = run_process(words, dir, std::nullopt, std::chrono::minutes(10));
-    fs::remove(source);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, console_text(banner + "Source size: " + std::to_string(size) + " bytes\n"));
-}
-
-TEST(cli_sources, random_files_match_the_plain_model)
-{
-    const fs::path dir = make_scratch();
-    std::mt19937 random(7);
-    for (const std::size_t size : {100u, 4096u, 5003u}) {
-        std::vector<std::uint8_t> source(size);
-        for (auto& b : source)
-            b = static_cast<std::uint8_t>(random());
-        write_file(dir / "random.bin", std::string(source.begin(), source.end()));
-        const auto total = "Source size: " + std::to_string(size) + " bytes\n";
-        const run_result c = run_tool(dir, {"random.bin", "out.c", "/C"});
-        EXPECT_EQ(c.out, console_text(banner + total));
-        EXPECT_EQ(read_file(dir / "out.c"), model_listing(source, dialect::c)) << size;
-        const run_result assembler = run_tool(dir, {"random.bin", "out.asm"});
-        EXPECT_EQ(assembler.out, console_text(banner + total));
-        EXPECT_EQ(read_file(dir / "out.asm"), model_listing(source, dialect::assembler)) << size;
-    }
-    fs::remove_all(dir);
-}
 
 } // namespace
