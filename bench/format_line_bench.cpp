@@ -1,10 +1,12 @@
-// Nanoseconds per listing line, both dialects, on random and on text records.
+// Nanoseconds per listing line for every kernel set this processor runs,
+// both dialects, on random and on text records.
 
-#include "listing/line_format.hpp"
+#include "listing/kernels.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,22 +37,31 @@ std::vector<record> text_records()
     return records;
 }
 
-void format_lines(benchmark::State& state, dialect form, bool text)
+void format_lines(benchmark::State& state, const kernel_set* kernels, dialect form, bool text)
 {
     const std::vector<record> records = text ? text_records() : random_records();
     std::size_t i = 0;
     for (auto _ : state) {
-        listing_line line = format_line(records[i++ % records.size()], false, true, form);
+        listing_line line = format_line_with(*kernels, records[i++ % records.size()], false, true, form);
         benchmark::DoNotOptimize(line);
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK_CAPTURE(format_lines, c_random, dialect::c, false);
-BENCHMARK_CAPTURE(format_lines, c_text, dialect::c, true);
-BENCHMARK_CAPTURE(format_lines, asm_random, dialect::assembler, false);
-BENCHMARK_CAPTURE(format_lines, asm_text, dialect::assembler, true);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    for (const kernel_set* kernels : usable_kernel_sets()) {
+        const std::string name = std::string("format_line/") + kernels->name;
+        benchmark::RegisterBenchmark((name + "/c_random").c_str(), format_lines, kernels, dialect::c, false);
+        benchmark::RegisterBenchmark((name + "/c_text").c_str(), format_lines, kernels, dialect::c, true);
+        benchmark::RegisterBenchmark((name + "/asm_random").c_str(), format_lines, kernels,
+                                     dialect::assembler, false);
+        benchmark::RegisterBenchmark((name + "/asm_text").c_str(), format_lines, kernels,
+                                     dialect::assembler, true);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -4,7 +4,7 @@
 // format_line call; the rest is the source.
 
 #include "driver/files.hpp"
-#include "listing/line_format.hpp"
+#include "listing/kernels.hpp"
 #include "listing_model.hpp"
 
 #include <cstdio>
@@ -98,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool first = (data[0] & 2) != 0;
         const bool more = (data[0] & 4) != 0;
         check_line(line_text(format_line(record, first, more, form)), record, first, more, form);
+        for (const kernel_set* kernels : usable_kernel_sets())
+            check_line(line_text(format_line_with(*kernels, record, first, more, form)), record, first,
+                       more, form);
     }
 
     char* listing = nullptr;

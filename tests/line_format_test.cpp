@@ -1,7 +1,9 @@
-#include "listing/line_format.hpp"
+#include "listing/kernels.hpp"
+#include "listing_model.hpp"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,29 @@ TEST_P(format_line_cases, gives_the_exact_line)
 
 INSTANTIATE_TEST_SUITE_P(table, format_line_cases, testing::ValuesIn(line_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Full records drawn from the bytes at the edges of the comment rule, so
+// that pairs, runs of high bytes and pairs across the two halves of a
+// record are common.
+TEST(kernels, every_usable_set_gives_the_model_line_for_full_records)
+{
+    constexpr std::array<std::uint8_t, 12> edges = {0x00, 0x20, 0x21, 0x2F, 0x41, 0x7E,
+                                                    0x7F, 0x80, 0x81, 0xA0, 0xFE, 0xFF};
+    std::mt19937 random(20261212);
+    std::array<std::uint8_t, record_size> record;
+    for (int round = 0; round < 20000; ++round) {
+        for (std::uint8_t& b : record)
+            b = round % 2 == 0 ? edges[random() % edges.size()] : static_cast<std::uint8_t>(random());
+        const bool first = round % 3 == 0;
+        const bool more = round % 5 != 0;
+        const dialect form = round % 4 < 2 ? dialect::c : dialect::assembler;
+        const std::string expected = model_line(record, first, more, form);
+        for (const kernel_set* kernels : usable_kernel_sets()) {
+            const listing_line line = format_line_with(*kernels, record, first, more, form);
+            ASSERT_EQ(std::string(line.text.data(), line.length), expected) << kernels->name;
+        }
+    }
+}
 
 TEST(hex_digit, gives_uppercase_digits_of_the_low_nibble)
 {
