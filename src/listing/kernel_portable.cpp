@@ -38,9 +38,10 @@ char* put_items(std::span<const std::uint8_t, Extent> record, const item_table& 
     return to;
 }
 
-// The comment is worked out eight bytes at a time in a 64-bit word, byte i
-// of the record in bits 8i to 8i + 7 whatever the byte order. A flag for
-// each byte sits in its bit 7; the masks keep every sum inside its byte.
+// The comment is worked out eight bytes at a time in 64-bit words, byte i
+// of the record in bits 8i to 8i + 7 whatever the byte order. A class of
+// bytes is a word with bit 7 set in each byte of the class; the masks keep
+// every sum inside its byte.
 constexpr std::uint64_t ones = 0x0101010101010101u;
 constexpr std::uint64_t flag_bits = 0x80 * ones;
 constexpr std::uint64_t low_bits = 0x7F * ones;
@@ -67,17 +68,10 @@ void store_word(std::uint64_t word, char* to)
     std::memcpy(to, &word, sizeof word);
 }
 
-// Bit i of the result is the flag of byte i.
-unsigned gather_flags(std::uint64_t flags)
+// 0xFF in each byte of the class, 0 elsewhere.
+std::uint64_t whole_bytes(std::uint64_t flags)
 {
-    return static_cast<unsigned>((flags >> 7) * 0x0102040810204080u >> 56);
-}
-
-// The flag of byte i is bit i of bits.
-std::uint64_t spread_flags(unsigned bits)
-{
-    const std::uint64_t picked = (bits & 0xFFu) * ones & 0x8040201008040201u;
-    return ((picked + low_bits) | picked) & flag_bits;
+    return (flags << 1) - (flags >> 7);
 }
 
 struct word_classes {
@@ -97,11 +91,34 @@ word_classes classify(std::uint64_t word)
             ~word & (low + 0x5F * ones) & below_7f & not_slash & flag_bits};
 }
 
+// The bytes of the record's double-byte characters, as whole bytes of the
+// two words. starts holds, in whole bytes, the lead bytes whose next byte
+// is high. Pairs are taken from the left and the second byte of a pair
+// never starts another, so in each run of starts, those at an even
+// distance from the run's first one are taken. Adding 1 to the first byte
+// of a run that begins on an even byte carries through the whole run and
+// clears it, which finds those runs without a loop, whose exits no branch
+// predictor would foresee on binary data. The carry crosses into the
+// second word as it would in a 128-bit sum.
+std::array<std::uint64_t, 2> pair_words(std::uint64_t first_starts, std::uint64_t second_starts)
+{
+    constexpr std::uint64_t even_bytes = 0x00FF00FF00FF00FFu;
+    const std::uint64_t first_runs = first_starts & ~(first_starts << 8);
+    const std::uint64_t second_runs = second_starts & ~(second_starts << 8 | first_starts >> 56);
+    const std::uint64_t first_sum = first_starts + (first_runs & even_bytes & ones);
+    const std::uint64_t carry = first_sum < first_starts ? 1 : 0;
+    const std::uint64_t second_sum = second_starts + (second_runs & even_bytes & ones) + carry;
+    // A run from an even byte is cleared in the sum and keeps its even bytes;
+    // a run from an odd byte is whole in the sum and keeps its odd bytes.
+    const std::uint64_t first_taken = first_starts & (first_sum ^ even_bytes);
+    const std::uint64_t second_taken = second_starts & (second_sum ^ even_bytes);
+    return {first_taken | first_taken << 8, second_taken | second_taken << 8 | first_taken >> 56};
+}
+
 // Shown bytes stay, the others become dots.
 std::uint64_t comment_word(std::uint64_t word, std::uint64_t shown)
 {
-    const std::uint64_t keep = (shown >> 7) * 0xFFu;
-    return (word & keep) | ('.' * ones & ~keep);
+    return (word & shown) | ('.' * ones & ~shown);
 }
 
 void put_comment_words(const std::uint8_t* record, char* to)
@@ -110,13 +127,12 @@ void put_comment_words(const std::uint8_t* record, char* to)
     const std::uint64_t high_word = load_word(record + 8);
     const word_classes first = classify(low_word);
     const word_classes second = classify(high_word);
-    // A pair may start at a lead byte whose next byte is high; byte 7's next
-    // byte is the first of the second word.
+    // Byte 7's next byte is the first of the second word.
     const std::uint64_t first_starts = first.lead & (first.high >> 8 | second.high << 56);
     const std::uint64_t second_starts = second.lead & second.high >> 8;
-    const unsigned pairs = pair_bytes(gather_flags(first_starts) | gather_flags(second_starts) << 8);
-    store_word(comment_word(low_word, first.visible | spread_flags(pairs)), to);
-    store_word(comment_word(high_word, second.visible | spread_flags(pairs >> 8)), to + 8);
+    const auto pairs = pair_words(whole_bytes(first_starts), whole_bytes(second_starts));
+    store_word(comment_word(low_word, whole_bytes(first.visible) | pairs[0]), to);
+    store_word(comment_word(high_word, whole_bytes(second.visible) | pairs[1]), to + 8);
 }
 
 void put_c_items_full(full_record record, char* to)

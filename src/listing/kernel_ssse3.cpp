@@ -9,13 +9,14 @@
 
 namespace {
 
-// The 80 bytes of the items of a full record are five vectors. Each takes
-// its digits by shuffling the record's 32 hex digits, which sit in two
-// vectors (bytes 0 to 7 and 8 to 15), and its fixed characters ("0x", "H",
-// ",") from a constant.
+// The 80 bytes of the items of a full record are five vectors. The
+// record's 32 hex digits sit in three vectors, digits 0 to 15, 8 to 23 and
+// 16 to 31; each item vector takes its digits from one of them by a shuffle
+// and its fixed characters ("0x", "H", ",") from a constant.
+constexpr std::array<std::size_t, 5> source_of_vector = {0, 0, 1, 2, 2};
+
 struct item_vectors {
-    std::array<std::array<std::int8_t, 16>, 5> from_low;  // shuffle of digits 0..15
-    std::array<std::array<std::int8_t, 16>, 5> from_high; // shuffle of digits 16..31
+    std::array<std::array<std::int8_t, 16>, 5> shuffle;
     std::array<std::array<char, 16>, 5> fixed;
 };
 
@@ -27,13 +28,14 @@ constexpr item_vectors make_item_vectors(dialect form)
     for (std::size_t at = 0; at < 80; ++at) {
         const std::size_t k = at / 16;
         const std::size_t i = at % 16;
-        const std::size_t item = at / item_step;
         const std::size_t column = at % item_step;
-        v.from_low[k][i] = v.from_high[k][i] = -128; // a shuffle index of -128 gives 0
+        v.shuffle[k][i] = -128; // a shuffle index of -128 gives 0
         if (column == first_digit || column == first_digit + 1) {
-            const std::size_t digit = 2 * item + (column - first_digit);
-            auto& from = digit < 16 ? v.from_low : v.from_high;
-            from[k][i] = static_cast<std::int8_t>(digit % 16);
+            const std::size_t digit = 2 * (at / item_step) + (column - first_digit);
+            const std::size_t base = 8 * source_of_vector[k];
+            if (digit < base || digit >= base + 16)
+                throw "an item vector needs digits from two sources";
+            v.shuffle[k][i] = static_cast<std::int8_t>(digit - base);
         } else {
             v.fixed[k][i] = pattern[column];
         }
@@ -59,11 +61,10 @@ __attribute__((target("ssse3"))) void put_items(full_record record, const item_v
     const __m128i low = _mm_shuffle_epi8(digits, _mm_and_si128(v, nibble));
     const __m128i first_half = _mm_unpacklo_epi8(high, low);
     const __m128i second_half = _mm_unpackhi_epi8(high, low);
+    const __m128i sources[3] = {first_half, _mm_alignr_epi8(second_half, first_half, 8), second_half};
     for (std::size_t k = 0; k < 5; ++k) {
-        const __m128i item_bytes = _mm_or_si128(
-            load(layout.fixed[k].data()),
-            _mm_or_si128(_mm_shuffle_epi8(first_half, load(layout.from_low[k].data())),
-                         _mm_shuffle_epi8(second_half, load(layout.from_high[k].data()))));
+        const __m128i shuffled = _mm_shuffle_epi8(sources[source_of_vector[k]], load(layout.shuffle[k].data()));
+        const __m128i item_bytes = _mm_or_si128(load(layout.fixed[k].data()), shuffled);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * k), item_bytes);
     }
 }
