@@ -2,8 +2,9 @@
 # Builds the Cortex-M firmware example with arm-none-eabi-gcc against an
 # installed kormelt, this tree added as a subdirectory, a clone of it
 # fetched with FetchContent, and an installed tool named by
-# KORMELT_EXECUTABLE. Each time it takes the embedded array out of the ELF
-# and compares it with the file, then changes the file and checks again.
+# KORMELT_EXECUTABLE, the last two with Ninja and the others with make. Each
+# time it takes the embedded array out of the ELF and compares it with the
+# file, then changes the file and checks again.
 #   firmware_test.sh <build dir> <source dir, a git checkout>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -31,8 +32,8 @@ for way in installed subdirectory fetched executable; do
   case $way in
     installed)    configure=(-DCMAKE_PREFIX_PATH="$work/prefix") ;;
     subdirectory) configure=(-DKORMELT_SOURCE_DIR="$work/kormelt") ;;
-    fetched)      configure=(-DKORMELT_GIT_REPOSITORY="$work/kormelt" -DKORMELT_GIT_TAG="$commit") ;;
-    executable)   configure=(-DKORMELT_SOURCE_DIR="$work/kormelt"
+    fetched)      configure=(-G Ninja -DKORMELT_GIT_REPOSITORY="$work/kormelt" -DKORMELT_GIT_TAG="$commit") ;;
+    executable)   configure=(-G Ninja -DKORMELT_SOURCE_DIR="$work/kormelt"
                              -DKORMELT_EXECUTABLE="$work/prefix/bin/kormelt") ;;
   esac
   cmake -S "$source/examples/firmware" -B "$work/$way" "${configure[@]}" -DEMBED_FILE="$work/blob" \
@@ -69,3 +70,23 @@ if cmake --build "$work/subdirectory" >"$work/failing.log" 2>&1; then
 fi
 grep -q "Failed open Source" "$work/failing.log" || fail "the build did not show the tool's message"
 echo "ok: a tool failure fails the firmware build with its message"
+
+# A tool that fails part way through, as kormelt does on a full disk: the
+# build fails, the last listing stays, and the next build lists the file
+# again. Ninja, unlike make, keeps what a failed rule wrote to its output.
+mkdir "$work/failing"
+printf '#!/bin/sh\nprintf "{0x66," >"$2"\necho "Failed Writing"\nexit 3\n' >"$work/failing/kormelt"
+chmod +x "$work/failing/kormelt"
+cp "$work/executable/splash.inc" "$work/before.inc"
+sleep 1
+printf 'third' >>"$work/blob"
+cmake "$work/executable" -DKORMELT_EXECUTABLE="$work/failing/kormelt" >/dev/null
+if cmake --build "$work/executable" >"$work/partial.log" 2>&1; then
+  fail "the build went on after the tool failed part way"
+fi
+grep -q "Failed Writing" "$work/partial.log" || fail "the build did not show the tool's message"
+cmp "$work/executable/splash.inc" "$work/before.inc" || fail "a failed run changed the listing"
+cmake "$work/executable" -DKORMELT_EXECUTABLE="$work/prefix/bin/kormelt" >/dev/null
+cmake --build "$work/executable" -j2 >/dev/null
+check_blob "$work/executable"
+echo "ok: a tool that fails part way leaves the last listing, and the next build lists again"
