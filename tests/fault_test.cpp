@@ -87,7 +87,8 @@ child_result run_in_child(const std::function<void()>& steps)
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        std::freopen(out_path.c_str(), "w", stdout);
+        if (!std::freopen(out_path.c_str(), "w", stdout))
+            std::_Exit(125); // no status the tool gives, so the case fails
         steps();
         std::_Exit(0);
     }
