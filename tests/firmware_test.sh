@@ -90,3 +90,13 @@ cmake "$work/executable" -DKORMELT_EXECUTABLE="$work/prefix/bin/kormelt" >/dev/n
 cmake --build "$work/executable" -j2 >/dev/null
 check_blob "$work/executable"
 echo "ok: a tool that fails part way leaves the last listing, and the next build lists again"
+
+# The README's command, as written, from the top of a checkout.
+readme_command=$(sed -n '/<!-- firmware-command -->/,/^```$/p' "$source/README.md" | sed '1,2d;$d')
+[ -n "$readme_command" ] || fail "README.md shows no firmware command"
+(cd "$work/kormelt" && bash -euo pipefail -c "$readme_command") >/dev/null ||
+  fail "the README's firmware command failed"
+arm-none-eabi-objcopy -O binary -j .blob "$work/kormelt/build-firmware/firmware.elf" "$work/taken"
+cmp "$work/taken" "$source/examples/firmware/splash.txt" ||
+  fail "the README's command embedded other bytes than splash.txt"
+echo "ok: the README's firmware command, as written"
