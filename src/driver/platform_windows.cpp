@@ -30,9 +30,19 @@ HANDLE handle_of(std::FILE* file)
     return descriptor < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
 }
 
-bool is_disk_file(HANDLE handle)
+enum class file_kind { disk, other, unknown };
+
+// GetFileType also answers FILE_TYPE_UNKNOWN when it fails, and only the
+// error code tells the two apart.
+file_kind kind_of(HANDLE handle)
 {
-    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+    if (handle == INVALID_HANDLE_VALUE)
+        return file_kind::unknown;
+    SetLastError(NO_ERROR);
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_DISK)
+        return file_kind::disk;
+    return type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR ? file_kind::unknown : file_kind::other;
 }
 
 // The volume and the file's number on it. The 128-bit number is unique on
@@ -99,8 +109,12 @@ sameness compare_files(std::FILE* source, std::FILE* target)
 {
     const HANDLE a = handle_of(source);
     const HANDLE b = handle_of(target);
+    const file_kind kind_a = kind_of(a);
+    const file_kind kind_b = kind_of(b);
+    if (kind_a == file_kind::unknown || kind_b == file_kind::unknown)
+        return sameness::unknown;
     // Only a disk file is emptied, and a device or a pipe is never one.
-    if ((a != INVALID_HANDLE_VALUE && !is_disk_file(a)) || (b != INVALID_HANDLE_VALUE && !is_disk_file(b)))
+    if (kind_a == file_kind::other || kind_b == file_kind::other)
         return sameness::different;
     FILE_ID_INFO x, y;
     if (!identity_of(a, x) || !identity_of(b, y))
@@ -113,7 +127,8 @@ sameness compare_files(std::FILE* source, std::FILE* target)
 bool empty_file(std::FILE* file)
 {
     const HANDLE handle = handle_of(file);
-    if (handle == INVALID_HANDLE_VALUE)
+    const file_kind kind = kind_of(handle);
+    if (kind == file_kind::unknown)
         return false;
-    return !is_disk_file(handle) || SetEndOfFile(handle) != 0;
+    return kind == file_kind::other || SetEndOfFile(handle) != 0;
 }
