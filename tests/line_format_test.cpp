@@ -108,6 +108,22 @@ TEST(kernels, every_usable_set_gives_the_model_line_for_full_records)
     }
 }
 
+// Each of the 65536 ways to place lead bytes (0x81, also high) and letters
+// in a full record: every pattern of runs of possible pair starts.
+TEST(kernels, every_usable_set_pairs_every_run_of_lead_bytes)
+{
+    std::array<std::uint8_t, record_size> record;
+    for (unsigned pattern = 0; pattern < 1u << record_size; ++pattern) {
+        for (std::size_t i = 0; i < record_size; ++i)
+            record[i] = (pattern >> i & 1u) != 0 ? 0x81 : 'A';
+        const std::string expected = model_line(record, false, true, dialect::assembler);
+        for (const kernel_set* kernels : usable_kernel_sets()) {
+            const listing_line line = format_line_with(*kernels, record, false, true, dialect::assembler);
+            ASSERT_EQ(std::string(line.text.data(), line.length), expected) << kernels->name << " " << pattern;
+        }
+    }
+}
+
 TEST(hex_digit, gives_uppercase_digits_of_the_low_nibble)
 {
     const std::string digits = "0123456789ABCDEF";

@@ -127,14 +127,17 @@ void put_comment_words(const std::uint8_t* record, char* to)
     const std::uint64_t high_word = load_word(record + 8);
     const word_classes first = classify(low_word);
     const word_classes second = classify(high_word);
-    // Byte 7's next byte is the first of the second word.
-    const std::uint64_t first_starts = first.lead & (first.high >> 8 | second.high << 56);
-    const std::uint64_t second_starts = second.lead & second.high >> 8;
-    const auto pairs = pair_words(whole_bytes(first_starts), whole_bytes(second_starts));
+    // Text has no high bytes, so no pairs to look for.
+    std::array<std::uint64_t, 2> pairs = {0, 0};
+    if ((first.high | second.high) != 0) {
+        // Byte 7's next byte is the first of the second word.
+        const std::uint64_t first_starts = first.lead & (first.high >> 8 | second.high << 56);
+        const std::uint64_t second_starts = second.lead & second.high >> 8;
+        pairs = pair_words(whole_bytes(first_starts), whole_bytes(second_starts));
+    }
     store_word(comment_word(low_word, whole_bytes(first.visible) | pairs[0]), to);
     store_word(comment_word(high_word, whole_bytes(second.visible) | pairs[1]), to + 8);
 }
-
 void put_c_items_full(full_record record, char* to)
 {
     put_items(record, c_items, to);

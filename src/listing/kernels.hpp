@@ -56,17 +56,16 @@ void put_comment_portable(std::span<const std::uint8_t> record, char* to);
 // record. A pair may start wherever a lead byte (0x81 to 0xFE) stands
 // before a high byte (0x80 and above); pairs are taken from the left, and
 // the second byte of a pair never starts another. So in each run of
-// consecutive possible starts, the starts at even distance from the run's
-// first one are taken. Adding the first bit of a run to the starts clears
-// exactly that run, which finds the runs beginning on even positions
+// consecutive possible starts, the starts at an even distance from the
+// run's first one are taken. Adding the first bit of a run that begins on
+// an even bit carries through the run and clears it, which finds those runs
 // without a loop, whose exits no branch predictor would foresee on binary
-// data.
+// data: a cleared run keeps its even bits, a run left whole its odd ones.
 constexpr unsigned pair_bytes(unsigned starts)
 {
     constexpr unsigned even = 0x5555u;
     const unsigned run_firsts = starts & ~(starts << 1);
-    const unsigned even_runs = starts & ~(starts + (run_firsts & even));
-    const unsigned odd_runs = starts & ~even_runs;
-    const unsigned taken = (even_runs & even) | (odd_runs & ~even);
+    const unsigned sum = starts + (run_firsts & even);
+    const unsigned taken = starts & (sum ^ even);
     return taken | taken << 1;
 }
