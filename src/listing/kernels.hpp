@@ -1,13 +1,12 @@
 #pragma once
 
-// The two parts of a full record's line that are worth wide instructions:
-// its 16 items, each with its trailing comma (80 bytes), and its comment
-// column (16 bytes). Each instruction set has a file of its own; the
-// portable kernels run on every processor, and one place chooses.
+// A full record's line made by the kernels of one instruction set: its 16
+// items and its comment column are the parts worth wide instructions. Each
+// set has a file of its own that makes the whole line with its kernels
+// inlined; the portable set runs on every processor, and one place chooses.
 
 #include "listing/line_format.hpp"
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -18,38 +17,39 @@
 #define KORMELT_X86_64_KERNELS 0
 #endif
 
-// Five bytes an item with its comma: "0x41," or "041H,".
-inline constexpr std::size_t item_step = 5;
-
 using full_record = std::span<const std::uint8_t, record_size>;
+using full_line_maker = listing_line (*)(full_record record, bool first, bool more_follows);
 
 struct kernel_set {
     const char* name;
-    void (*put_c_items)(full_record record, char* to);
-    void (*put_asm_items)(full_record record, char* to);
-    void (*put_comment)(full_record record, char* to);
+    full_line_maker c_line;
+    full_line_maker asm_line;
 };
 
 // Standard C++ only: items from a table, the comment eight bytes at a time.
 extern const kernel_set portable_kernels;
 
+#if KORMELT_X86_64_KERNELS
+// Items by SSSE3 byte shuffles, the comment by SSE2 compares.
+extern const kernel_set ssse3_kernels;
+#endif
+
 // Every set that this build has and this processor runs, the portable one
 // first; the last is the fastest.
 std::span<const kernel_set* const> usable_kernel_sets();
-
-#if KORMELT_X86_64_KERNELS
-void put_comment_sse2(full_record record, char* to);
-void put_c_items_ssse3(full_record record, char* to);
-void put_asm_items_ssse3(full_record record, char* to);
-#endif
 
 // The line that format_line gives, made with the kernels given; the tests,
 // the fuzzer and the benchmark try every set this way.
 listing_line format_line_with(const kernel_set& kernels, std::span<const std::uint8_t> record,
                               bool first, bool more_follows, dialect form);
 
-// Items and comment of a record of 1 to 15 bytes, the end of a listing.
-char* put_items_portable(std::span<const std::uint8_t> record, dialect form, char* to);
+// The comment column of a full record, worked out eight bytes at a time in
+// 64-bit words: the portable set's comment kernel.
+void put_comment_words(full_record record, char* to);
+
+// The portable code for a record of any size: the line, and the comment.
+listing_line portable_line(std::span<const std::uint8_t> record, bool first, bool more_follows,
+                           dialect form);
 void put_comment_portable(std::span<const std::uint8_t> record, char* to);
 
 // Both bytes of every double-byte character, bit i standing for byte i of a
