@@ -3,16 +3,17 @@
 # (C dialect, on tmpfs): the design floor (bench/design_floor.cpp, the
 # tool's stdio calls with no formatting), the default build, the portable
 # build (KORMELT_PORTABLE), dd writing as many bytes from /dev/zero, and
-# xxd -i. In each round every program runs once right next to a run of the
-# floor, and its time is divided by that run's; the table gives the median
-# of those ratios, which a shared machine's drifts disturb less than a ratio
-# of medians.
-# Then the peak memory of both builds at 1 MiB and 256 MiB. Needs GNU time,
-# dd, xxd and bc (Debian: time, coreutils, xxd, bc).
-#   bench/run.sh [rounds]      (default 11)
+# xxd -i. Every run of a program has a run of the floor next to it, and its
+# time is divided by that run's; the table gives the median of those ratios,
+# which a shared machine's drifts disturb less than a ratio of medians.
+# xxd -i, some fifteen times slower, runs fewer rounds. Then the peak
+# memory of both builds at 1 MiB and 256 MiB. Needs GNU time, dd, xxd and bc
+# (Debian: time, coreutils, xxd, bc).
+#   bench/run.sh [rounds [xxd_rounds]]      (default 41 and 5)
 set -euo pipefail
 
-rounds=${1:-11}
+rounds=${1:-41}
+xxd_rounds=${2:-5}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORMELT_BENCH_BUILD:-$root/build-bench}
 work=${KORMELT_BENCH_DIR:-/dev/shm/kormelt-bench.$$}
@@ -74,10 +75,13 @@ for source in random text; do
   blocks=$(( ($(stat -c %s out.inc) + 65535) / 65536 ))
   rm default.inc
   for name in "${names[@]}"; do : >"$name.t"; : >"$name.r"; done
-  for round in $(seq "$rounds"); do
-    # Each program runs next to a run of the floor, first in odd rounds and
-    # second in even ones, so that neither order is favoured.
-    for name in "${names[@]:1}"; do
+  # Each program runs its rounds in a row, each run right next to a run of
+  # the floor: first in odd rounds and second in even ones, so that neither
+  # order is favoured.
+  for name in "${names[@]:1}"; do
+    count=$rounds
+    [ "$name" = xxd_i ] && count=$xxd_rounds
+    for round in $(seq "$count"); do
       if [ $((round % 2)) -eq 1 ]; then
         floor=$(seconds floor "$source.bin"); t=$(seconds "$name" "$source.bin")
       else

@@ -98,14 +98,18 @@ KORMELT_SSSE3 void put_comment(full_record record, char* to)
     const __m128i visible = _mm_andnot_si128(_mm_cmpeq_epi8(v, bytes_of('/')),
                                              _mm_and_si128(_mm_cmpgt_epi8(v, bytes_of(0x20)),
                                                            _mm_cmplt_epi8(v, bytes_of(0x7F))));
-    const __m128i shifted = _mm_xor_si128(v, bytes_of(static_cast<char>(0x80)));
-    const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(shifted, _mm_setzero_si128()),
-                                       _mm_cmplt_epi8(shifted, bytes_of(0x7F)));
-    // A pair may start at a lead byte whose next byte is high: the sign bit
-    // of the next byte.
-    const __m128i next = _mm_srli_si128(v, 1);
-    const unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lead, next)));
-    const __m128i shown = _mm_or_si128(visible, spread_bits(pair_bytes(starts)));
+    __m128i shown = visible;
+    // Text has no high bytes, so no pairs to look for.
+    if (_mm_movemask_epi8(v) != 0) {
+        const __m128i shifted = _mm_xor_si128(v, bytes_of(static_cast<char>(0x80)));
+        const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(shifted, _mm_setzero_si128()),
+                                           _mm_cmplt_epi8(shifted, bytes_of(0x7F)));
+        // A pair may start at a lead byte whose next byte is high: the sign
+        // bit of the next byte.
+        const __m128i next = _mm_srli_si128(v, 1);
+        const unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lead, next)));
+        shown = _mm_or_si128(visible, spread_bits(pair_bytes(starts)));
+    }
     // Shown bytes stay, the others become dots.
     const __m128i dots = bytes_of('.');
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
