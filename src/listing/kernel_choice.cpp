@@ -28,3 +28,9 @@ std::span<const kernel_set* const> usable_kernel_sets()
     return sets;
 }
 #endif
+
+const kernel_set& chosen_kernels()
+{
+    static const kernel_set& chosen = *usable_kernel_sets().back();
+    return chosen;
+}

@@ -38,6 +38,10 @@ extern const kernel_set ssse3_kernels;
 // first; the last is the fastest.
 std::span<const kernel_set* const> usable_kernel_sets();
 
+// The fastest set this processor runs: the one format_line uses, and the
+// record loop for its full records.
+const kernel_set& chosen_kernels();
+
 // The line that format_line gives, made with the kernels given; the tests,
 // the fuzzer and the benchmark try every set this way.
 listing_line format_line_with(const kernel_set& kernels, std::span<const std::uint8_t> record,

@@ -2,13 +2,6 @@
 
 #include "listing/kernels.hpp"
 
-namespace {
-
-// The fastest kernels this processor runs, chosen once.
-const kernel_set& chosen = *usable_kernel_sets().back();
-
-} // namespace
-
 std::array<char, record_size> render_comment(std::span<const std::uint8_t> record)
 {
     std::array<char, record_size> comment{};
@@ -19,7 +12,7 @@ std::array<char, record_size> render_comment(std::span<const std::uint8_t> recor
 listing_line format_line(std::span<const std::uint8_t> record, bool first, bool more_follows,
                          dialect form)
 {
-    return format_line_with(chosen, record, first, more_follows, form);
+    return format_line_with(chosen_kernels(), record, first, more_follows, form);
 }
 
 // Only the last record of a listing may be short; the portable code lists it.

@@ -1,5 +1,5 @@
 #include "driver/files.hpp"
-#include "listing/line_format.hpp"
+#include "listing/kernels.hpp"
 
 #include <utility>
 
@@ -54,19 +54,23 @@ std::uint64_t convert_records(dialect form)
     record_buffer* current = &records[0];
     record_buffer* ahead = &records[1];
     std::uint64_t total = 0;
+    // A full record's line comes straight from the chosen kernels; only the
+    // last record can be short, and format_line lists it.
+    const kernel_set& kernels = chosen_kernels();
+    const full_line_maker full_line = form == dialect::c ? kernels.c_line : kernels.asm_line;
     std::size_t count = read_record(*current);
-    while (count > 0) {
-        // Only a full record reads ahead: the look-ahead tells its line
-        // whether it is the last one.
-        std::size_t ahead_count = 0;
-        if (count == record_size)
-            ahead_count = read_record(*ahead);
-        write_line(format_line({current->data(), count}, total == 0, ahead_count > 0, form));
-        total += count;
-        if (count < record_size)
-            break;
+    // Only a full record reads ahead: the look-ahead tells its line whether
+    // it is the last one.
+    while (count == record_size) {
+        const std::size_t ahead_count = read_record(*ahead);
+        write_line(full_line(*current, total == 0, ahead_count > 0));
+        total += record_size;
         std::swap(current, ahead);
         count = ahead_count;
+    }
+    if (count > 0) {
+        write_line(format_line({current->data(), count}, total == 0, false, form));
+        total += count;
     }
     return total;
 }
