@@ -41,13 +41,14 @@ void store_word(std::uint64_t word, char* to)
 // 0xFF in each byte of the class, 0 elsewhere.
 std::uint64_t whole_bytes(std::uint64_t flags)
 {
-    return (flags << 1) - (flags >> 7);
+    return (flags >> 7) * 0xFF;
 }
 
-// Bit i of the result stands for byte i of the class.
+// Bit i of the result stands for byte i of the class: the product moves
+// bit 8i + 7 to bit 56 + i, and no two of its terms meet.
 unsigned gather_bits(std::uint64_t flags)
 {
-    return static_cast<unsigned>((flags >> 7) * 0x0102040810204080u >> 56);
+    return static_cast<unsigned>(flags * 0x0002040810204081u >> 56);
 }
 
 // Byte i is 0xFF where bit i of the index is set.
@@ -64,9 +65,8 @@ constexpr std::array<std::uint64_t, 256> make_byte_masks()
 constexpr std::array<std::uint64_t, 256> byte_masks = make_byte_masks();
 
 struct word_classes {
-    std::uint64_t high;    // 0x80 and above
-    std::uint64_t lead;    // 0x81 to 0xFE: may start a double-byte character
     std::uint64_t visible; // 0x21 to 0x7E but "/": stands for itself
+    std::uint64_t lead;    // 0x81 to 0xFE: may start a double-byte character
 };
 
 word_classes classify(std::uint64_t word)
@@ -75,15 +75,15 @@ word_classes classify(std::uint64_t word)
     const std::uint64_t from_slash = word ^ '/' * ones;
     const std::uint64_t not_slash = ((from_slash & low_bits) + low_bits) | from_slash;
     const std::uint64_t below_7f = ~(low + ones);
-    const std::uint64_t high = word & flag_bits;
-    return {high, high & (low + low_bits) & below_7f,
-            ~word & (low + 0x5F * ones) & below_7f & not_slash & flag_bits};
+    return {(low + 0x5F * ones) & below_7f & not_slash & ~word & flag_bits,
+            (low + low_bits) & below_7f & word & flag_bits};
 }
 
 // Shown bytes stay, the others become dots.
 std::uint64_t comment_word(std::uint64_t word, std::uint64_t shown)
 {
-    return (word & shown) | ('.' * ones & ~shown);
+    constexpr std::uint64_t dots = '.' * ones;
+    return ((word ^ dots) & shown) ^ dots;
 }
 
 } // namespace
@@ -96,11 +96,11 @@ void put_comment_words(full_record record, char* to)
     const word_classes second = classify(high_word);
     // Text has no high bytes, so no pairs to look for.
     unsigned pairs = 0;
-    if ((first.high | second.high) != 0) {
+    if (((low_word | high_word) & flag_bits) != 0) {
         // A pair may start at a lead byte whose next byte is high; byte 7's
         // next byte is the first of the second word.
-        const std::uint64_t first_starts = first.lead & (first.high >> 8 | second.high << 56);
-        const std::uint64_t second_starts = second.lead & second.high >> 8;
+        const std::uint64_t first_starts = first.lead & (low_word >> 8 | high_word << 56);
+        const std::uint64_t second_starts = second.lead & high_word >> 8;
         pairs = pair_bytes(gather_bits(first_starts) | gather_bits(second_starts) << 8);
     }
     store_word(comment_word(low_word, whole_bytes(first.visible) | byte_masks[pairs & 0xFFu]), to);
