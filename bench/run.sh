@@ -15,7 +15,7 @@ set -euo pipefail
 rounds=${1:-41}
 xxd_rounds=${2:-5}
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${KORMELT_BENCH_BUILD:-$root/build-bench}
+build=${KORMELT_BENCH_BUILD:-$root/build-speed}
 work=${KORMELT_BENCH_DIR:-/dev/shm/kormelt-bench.$$}
 
 for tool in dd xxd bc /usr/bin/time; do
