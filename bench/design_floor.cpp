@@ -4,6 +4,8 @@
 // one fixed text, so the time over this program is what formatting costs.
 //   design_floor source target [/C]
 
+#include "listing/stream_calls.hpp"
+
 #include <array>
 #include <cstdio>
 
@@ -12,24 +14,6 @@ namespace {
 std::array<char, 64 * 1024> source_buffer;
 std::array<char, 128 * 1024> target_buffer;
 std::array<char, 128> line;
-
-std::size_t read_bytes(void* to, std::size_t count, std::FILE* from)
-{
-#if defined(__GLIBC__)
-    return fread_unlocked(to, 1, count, from);
-#else
-    return std::fread(to, 1, count, from);
-#endif
-}
-
-std::size_t write_bytes(const void* from, std::size_t count, std::FILE* to)
-{
-#if defined(__GLIBC__)
-    return fwrite_unlocked(from, 1, count, to);
-#else
-    return std::fwrite(from, 1, count, to);
-#endif
-}
 
 // The listing's line lengths: 6n + 14 in C with more to follow, 6n + 15 for
 // C's last line, 6n + 12 in the ASM dialect.

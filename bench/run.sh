@@ -26,7 +26,7 @@ cmake -S "$root" -B "$build/default" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/default" --target kormelt >/dev/null
 cmake -S "$root" -B "$build/portable" -DCMAKE_BUILD_TYPE=Release -DKORMELT_PORTABLE=ON >/dev/null
 cmake --build "$build/portable" --target kormelt >/dev/null
-"${CXX:-c++}" -std=c++20 -O3 -o "$build/design_floor" "$root/bench/design_floor.cpp"
+"${CXX:-c++}" -std=c++20 -O3 -I "$root/src" -o "$build/design_floor" "$root/bench/design_floor.cpp"
 
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT

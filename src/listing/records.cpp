@@ -1,31 +1,12 @@
 #include "driver/files.hpp"
 #include "listing/kernels.hpp"
+#include "listing/stream_calls.hpp"
 
 #include <utility>
 
 namespace {
 
 using record_buffer = std::array<std::uint8_t, record_size>;
-
-// glibc's unlocked stream calls skip the stream lock, which a tool of one
-// thread never needs; elsewhere the plain calls do the same work.
-std::size_t read_bytes(void* to, std::size_t count, std::FILE* from)
-{
-#if defined(__GLIBC__)
-    return fread_unlocked(to, 1, count, from);
-#else
-    return std::fread(to, 1, count, from);
-#endif
-}
-
-std::size_t write_bytes(const void* from, std::size_t count, std::FILE* to)
-{
-#if defined(__GLIBC__)
-    return fwrite_unlocked(from, 1, count, to);
-#else
-    return std::fwrite(from, 1, count, to);
-#endif
-}
 
 std::size_t read_record(record_buffer& record)
 {
