@@ -41,10 +41,12 @@ find /usr/include -name '*.h' -exec cat {} + >headers.txt 2>/dev/null || true
 while [ "$(stat -c %s text.bin)" -lt $((64 * mib)) ]; do cat headers.txt >>text.bin; done
 truncate -s $((64 * mib)) text.bin
 
-names=(floor default portable dd xxd_i)
+# floor_again is the floor once more: how far its ratio strays from 1.00
+# shows how far this run's other ratios can be trusted.
+names=(floor floor_again default portable dd xxd_i)
 run() { # name source
   case "$1" in
-    floor) "$build/design_floor" "$2" out.inc /C ;;
+    floor | floor_again) "$build/design_floor" "$2" out.inc /C ;;
     default) "$build/default/kormelt" "$2" out.inc /C ;;
     portable) "$build/portable/kormelt" "$2" out.inc /C ;;
     dd) dd if=/dev/zero of=out.inc bs=64k count="$blocks" ;;
@@ -65,7 +67,7 @@ seconds() { # name source: prints the wall time of one run in seconds
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf '%-7s %-9s %10s %10s\n' source program median_s to_floor
+printf '%-7s %-11s %10s %10s\n' source program median_s to_floor
 for source in random text; do
   run default "$source.bin" >/dev/null
   mv out.inc default.inc
@@ -92,9 +94,9 @@ for source in random text; do
       echo "scale=6; $t / $floor" | bc >>"$name.r"
     done
   done
-  printf '%-7s %-9s %10.3f %10s\n' "$source" floor "$(median <floor.t)" 1.00
+  printf '%-7s %-11s %10.3f %10s\n' "$source" floor "$(median <floor.t)" 1.00
   for name in "${names[@]:1}"; do
-    printf '%-7s %-9s %10.3f %10.3f\n' "$source" "$name" "$(median <"$name.t")" "$(median <"$name.r")"
+    printf '%-7s %-11s %10.3f %10.3f\n' "$source" "$name" "$(median <"$name.t")" "$(median <"$name.r")"
   done
 done
 
