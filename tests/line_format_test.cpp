@@ -85,6 +85,20 @@ TEST_P(format_line_cases, gives_the_exact_line)
 INSTANTIATE_TEST_SUITE_P(table, format_line_cases, testing::ValuesIn(line_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+testing::AssertionResult every_set_gives_the_model_line(std::span<const std::uint8_t> record, bool first,
+                                                        bool more, dialect form)
+{
+    const std::string expected = model_line(record, first, more, form);
+    for (const kernel_set* kernels : usable_kernel_sets()) {
+        const listing_line line = format_line_with(*kernels, record, first, more, form);
+        if (std::string(line.text.data(), line.length) != expected)
+            return testing::AssertionFailure() << kernels->name << " gives\n"
+                                               << std::string(line.text.data(), line.length) << "instead of\n"
+                                               << expected;
+    }
+    return testing::AssertionSuccess();
+}
+
 // Full records drawn from the bytes at the edges of the comment rule, so
 // that pairs, runs of high bytes and pairs across the two halves of a
 // record are common.
@@ -100,11 +114,7 @@ TEST(kernels, every_usable_set_gives_the_model_line_for_full_records)
         const bool first = round % 3 == 0;
         const bool more = round % 5 != 0;
         const dialect form = round % 4 < 2 ? dialect::c : dialect::assembler;
-        const std::string expected = model_line(record, first, more, form);
-        for (const kernel_set* kernels : usable_kernel_sets()) {
-            const listing_line line = format_line_with(*kernels, record, first, more, form);
-            ASSERT_EQ(std::string(line.text.data(), line.length), expected) << kernels->name;
-        }
+        ASSERT_TRUE(every_set_gives_the_model_line(record, first, more, form)) << round;
     }
 }
 
@@ -116,11 +126,7 @@ TEST(kernels, every_usable_set_pairs_every_run_of_lead_bytes)
     for (unsigned pattern = 0; pattern < 1u << record_size; ++pattern) {
         for (std::size_t i = 0; i < record_size; ++i)
             record[i] = (pattern >> i & 1u) != 0 ? 0x81 : 'A';
-        const std::string expected = model_line(record, false, true, dialect::assembler);
-        for (const kernel_set* kernels : usable_kernel_sets()) {
-            const listing_line line = format_line_with(*kernels, record, false, true, dialect::assembler);
-            ASSERT_EQ(std::string(line.text.data(), line.length), expected) << kernels->name << " " << pattern;
-        }
+        ASSERT_TRUE(every_set_gives_the_model_line(record, false, true, dialect::assembler)) << pattern;
     }
 }
 
