@@ -34,10 +34,11 @@ inline const char* const same = "Source and Target are the same file\n";
 
 inline run_result run_tool(const fs::path& dir, std::vector<std::string> args,
                     std::vector<std::string> command = tool_command,
-                    std::optional<unsigned> user = std::nullopt)
+                    std::optional<unsigned> user = std::nullopt,
+                    const std::optional<fs::path>& out_file = std::nullopt)
 {
     args.insert(args.begin(), command.begin(), command.end());
-    return run_process(args, dir, user);
+    return run_process(args, dir, user, std::chrono::seconds(60), out_file);
 }
 
 // A scratch directory holding in.bin (the sample) and an empty directory dir.

@@ -26,7 +26,16 @@ struct cli_case {
     int status;
     std::optional<std::string> listing; // content of the new target, or no new file at all
     std::function<void(const fs::path&)> setup = nullptr;
+    const char* console = nullptr; // a file here that standard output is appended to
 };
+
+const char* const same_as_console = "Target and standard output are the same file\n";
+
+// Output of an earlier command, which a refused run must leave in place.
+void write_console(const fs::path& dir)
+{
+    write_file(dir / "console.txt", "earlier output\n");
+}
 
 // Names the row in a failure, instead of its bytes.
 void PrintTo(const cli_case& row, std::ostream* out)
@@ -76,7 +85,11 @@ std::vector<cli_case> make_cli_cases()
 #else
         {"same_file_symbolic_link", {"in.bin", "soft.bin"}, same, 3, std::nullopt,
          [](const fs::path& dir) { fs::create_symlink("in.bin", dir / "soft.bin"); }},
+        {"console_file_as_dev_stdout", {"in.bin", "/dev/stdout"}, same_as_console, 3, std::nullopt,
+         write_console, "console.txt"},
 #endif
+        {"console_file_by_its_name", {"in.bin", "console.txt"}, same_as_console, 3, std::nullopt,
+         write_console, "console.txt"},
     };
     if (const auto full = full_device())
         cases.push_back({"full_disk", {"in.bin", *full}, "Failed Writing\n", 3, std::nullopt});
@@ -93,9 +106,17 @@ TEST_P(cli, prints_exits_and_writes_as_expected)
         row.setup(dir);
     auto expected_files = snapshot(dir);
 
-    const run_result result = run_tool(dir, row.args);
+    std::string console = console_text(banner + row.message);
+    std::optional<fs::path> console_file;
+    if (row.console) {
+        console_file = dir / row.console;
+        expected_files[row.console] += console;
+        console.clear();
+    }
 
-    EXPECT_EQ(result.out, console_text(banner + row.message));
+    const run_result result = run_tool(dir, row.args, tool_command, std::nullopt, console_file);
+
+    EXPECT_EQ(result.out, console);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, row.status);
     if (row.listing)

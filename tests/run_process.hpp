@@ -22,10 +22,13 @@ struct run_result {
     std::string err;
 };
 
-// user, when given, is the user id to run as (needs root).
+// user, when given, is the user id to run as (needs root). out_file, when
+// given, is the file that standard output goes to, opened for appending,
+// instead of being captured; out is then empty.
 run_result run_process(const std::vector<std::string>& argv, const std::filesystem::path& dir,
                        std::optional<unsigned> user = std::nullopt,
-                       std::chrono::seconds limit = std::chrono::seconds(60));
+                       std::chrono::seconds limit = std::chrono::seconds(60),
+                       const std::optional<std::filesystem::path>& out_file = std::nullopt);
 
 // A user without the rights of root, when the tests run as root: root may
 // write to any file, whatever its permissions say.

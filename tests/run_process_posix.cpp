@@ -8,7 +8,8 @@
 #include <thread>
 
 run_result run_process(const std::vector<std::string>& argv, const std::filesystem::path& dir,
-                       std::optional<unsigned> user, std::chrono::seconds limit)
+                       std::optional<unsigned> user, std::chrono::seconds limit,
+                       const std::optional<std::filesystem::path>& out_file)
 {
     namespace fs = std::filesystem;
     const fs::path capture = fs::temp_directory_path() / ("kormelt-capture-" + std::to_string(getpid()));
@@ -16,7 +17,8 @@ run_result run_process(const std::vector<std::string>& argv, const std::filesyst
     const pid_t child = fork();
     if (child == 0) {
         const int in = open("/dev/null", O_RDONLY);
-        const int out = open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = out_file ? open(out_file->c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644)
+                                 : open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
         dup2(out, 1);

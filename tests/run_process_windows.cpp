@@ -33,7 +33,8 @@ HANDLE inheritable(const std::filesystem::path& path, DWORD access, DWORD dispos
 } // namespace
 
 run_result run_process(const std::vector<std::string>& argv, const std::filesystem::path& dir,
-                       std::optional<unsigned>, std::chrono::seconds limit)
+                       std::optional<unsigned>, std::chrono::seconds limit,
+                       const std::optional<std::filesystem::path>& out_file)
 {
     namespace fs = std::filesystem;
     const fs::path capture = fs::temp_directory_path() / ("kormelt-capture-" + std::to_string(GetCurrentProcessId()));
@@ -46,7 +47,8 @@ run_result run_process(const std::vector<std::string>& argv, const std::filesyst
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    startup.hStdOutput = inheritable(capture / "out", GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdOutput = out_file ? inheritable(*out_file, FILE_APPEND_DATA, OPEN_ALWAYS)
+                                  : inheritable(capture / "out", GENERIC_WRITE, CREATE_ALWAYS);
     startup.hStdError = inheritable(capture / "err", GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
     int status = 127;

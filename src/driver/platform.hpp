@@ -27,6 +27,11 @@ enum class sameness { different, same, unknown };
 // Whether two open files are one file, by their identities, not their names.
 sameness compare_files(std::FILE* source, std::FILE* target);
 
+// Whether the target is the disk file that standard output writes to. A
+// terminal, a pipe or a device is never the same; unknown when standard
+// output is closed or cannot be examined.
+sameness compare_with_console(std::FILE* target);
+
 // Cuts a disk file to length 0 and leaves devices and pipes as they are;
 // false when the cut fails.
 bool empty_file(std::FILE* file);

@@ -38,12 +38,32 @@ std::FILE* open_for_writing(const char* name)
     return file;
 }
 
+namespace {
+
+bool one_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
 sameness compare_files(std::FILE* source, std::FILE* target)
 {
     struct stat a, b;
     if (fstat(fileno(source), &a) != 0 || fstat(fileno(target), &b) != 0)
         return sameness::unknown;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? sameness::same : sameness::different;
+    return one_file(a, b) ? sameness::same : sameness::different;
+}
+
+sameness compare_with_console(std::FILE* target)
+{
+    // When standard output was closed at the start, its descriptor went to a
+    // file the tool opened itself, and no console text reaches any file.
+    const int out = fileno(stdout);
+    struct stat a, b;
+    if (out == fileno(target) || fstat(out, &a) != 0 || fstat(fileno(target), &b) != 0)
+        return sameness::unknown;
+    return S_ISREG(a.st_mode) && one_file(a, b) ? sameness::same : sameness::different;
 }
 
 bool empty_file(std::FILE* file)

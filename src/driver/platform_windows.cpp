@@ -7,6 +7,7 @@
 
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -24,10 +25,12 @@ const wchar_t* widen(const char* name)
     return units > 0 ? wide_name.data() : nullptr;
 }
 
+// The runtime gives -2 for a standard stream that has no handle.
 HANDLE handle_of(std::FILE* file)
 {
     const int descriptor = _fileno(file);
-    return descriptor < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    const intptr_t handle = descriptor < 0 ? -1 : _get_osfhandle(descriptor);
+    return handle < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(handle);
 }
 
 enum class file_kind { disk, other, unknown };
@@ -122,6 +125,13 @@ sameness compare_files(std::FILE* source, std::FILE* target)
     const bool same = x.VolumeSerialNumber == y.VolumeSerialNumber &&
                       std::memcmp(&x.FileId, &y.FileId, sizeof x.FileId) == 0;
     return same ? sameness::same : sameness::different;
+}
+
+sameness compare_with_console(std::FILE* target)
+{
+    // compare_files calls a console or a pipe different from any file, and a
+    // standard output with no handle unknown.
+    return compare_files(stdout, target);
 }
 
 bool empty_file(std::FILE* file)
