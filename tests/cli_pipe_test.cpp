@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace {
 
 // A pipe whose read end the tool does not inherit.
@@ -64,6 +66,25 @@ TEST(cli_pipes, closed_console_does_not_refuse_the_target)
     const run_result result = run_process(words, dir);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(read_file(dir / "out.txt"), sample_asm);
+    fs::remove_all(dir);
+}
+
+TEST(cli_pipes, target_pipe_whose_reader_quits_is_a_failed_write)
+{
+    // The reader quits while the tool passes on its first full buffer, which
+    // ends in the middle of a line.
+    const fs::path dir = make_scratch();
+    write_large_source(dir);
+    const auto ends = make_pipe();
+    std::thread reader([&] {
+        read_pipe(ends[0], 100);
+        close(ends[0]);
+    });
+    const run_result result = run_tool(dir, {"large.bin", fd_name(ends[1])});
+    close(ends[1]);
+    reader.join();
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, banner + "Write length Error\n");
     fs::remove_all(dir);
 }
 

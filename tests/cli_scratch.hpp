@@ -58,3 +58,14 @@ inline void write_sample_as(const fs::path& dir, const char* name)
 {
     write_file(dir / utf8_path(name), sample);
 }
+
+// large.bin: 64 KiB, whose listing of more than 400 KiB passes the target
+// stream's 128 KiB buffer on several times; no line ends where the buffer
+// does.
+inline void write_large_source(const fs::path& dir)
+{
+    std::string bytes(64 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    write_file(dir / "large.bin", bytes);
+}

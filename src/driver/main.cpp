@@ -27,6 +27,7 @@ dialect choose_dialect(const command_words& words)
 
 int main(int argc, char** argv)
 {
+    fail_writes_on_broken_pipes();
     std::fputs(banner, stdout);
     const command_words words = read_command_words(argc, argv);
     if (words.count < 3)

@@ -4,8 +4,9 @@
 #include <cstdio>
 
 // What differs between Windows and the POSIX systems: how the words of the
-// command line arrive, how a file is opened by its name, and how two open
-// files are told apart. Names are UTF-8 on every system.
+// command line arrive, how a file is opened by its name, how two open files
+// are told apart, and what a broken pipe does. Names are UTF-8 on every
+// system.
 
 // The first four words of the command line, and the number of all words.
 struct command_words {
@@ -35,3 +36,7 @@ sameness compare_with_console(std::FILE* target);
 // Cuts a disk file to length 0 and leaves devices and pipes as they are;
 // false when the cut fails.
 bool empty_file(std::FILE* file);
+
+// A write to a pipe whose reader has quit fails as any failed write does,
+// instead of ending the process silently.
+void fail_writes_on_broken_pipes();

@@ -1,5 +1,7 @@
 #include "driver/platform.hpp"
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,4 +74,9 @@ bool empty_file(std::FILE* file)
     if (fstat(fileno(file), &status) != 0)
         return false;
     return !S_ISREG(status.st_mode) || ftruncate(fileno(file), 0) == 0;
+}
+
+void fail_writes_on_broken_pipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
 }

@@ -142,3 +142,6 @@ bool empty_file(std::FILE* file)
         return false;
     return kind == file_kind::other || SetEndOfFile(handle) != 0;
 }
+
+// Windows raises no signal for a broken pipe: the write fails by itself.
+void fail_writes_on_broken_pipes() {}
