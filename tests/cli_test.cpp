@@ -91,8 +91,14 @@ std::vector<cli_case> make_cli_cases()
         {"console_file_by_its_name", {"in.bin", "console.txt"}, same_as_console, 3, std::nullopt,
          write_console, "console.txt"},
     };
-    if (const auto full = full_device())
+    if (const auto full = full_device()) {
+        // A short listing fails as its buffered lines are written at the close;
+        // a long one in the line that fills the buffer, of which only a part
+        // fits.
         cases.push_back({"full_disk", {"in.bin", *full}, "Failed Writing\n", 3, std::nullopt});
+        cases.push_back({"full_disk_past_the_buffer", {"large.bin", *full}, "Write length Error\n", 3,
+                         std::nullopt, write_large_source});
+    }
     return cases;
 }
 
