@@ -58,10 +58,10 @@ void open_target(const char* name)
     case sameness::different:
         break;
     }
-    // Standard output going to the same disk file would write the console
-    // text over the listing, or the listing over what was redirected there,
-    // and the run would still report success. A closed standard output
-    // takes no text, so only a known sameness refuses.
+    // Were standard output the same disk file, emptying the target would
+    // destroy what it holds, and the console text would land on the listing
+    // of a run that reports success. A closed standard output takes no
+    // text, so only a known sameness refuses.
     if (compare_with_console(target_file) == sameness::same)
         fatal_error("Target and standard output are the same file\n");
     if (!empty_file(target_file))

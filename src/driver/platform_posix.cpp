@@ -59,8 +59,9 @@ sameness compare_files(std::FILE* source, std::FILE* target)
 
 sameness compare_with_console(std::FILE* target)
 {
-    // When standard output was closed at the start, its descriptor went to a
-    // file the tool opened itself, and no console text reaches any file.
+    // When standard output was closed at the start, its descriptor went to
+    // the source (already told apart from the target) or the target, and
+    // no console text reaches any file.
     const int out = fileno(stdout);
     struct stat a, b;
     if (out == fileno(target) || fstat(out, &a) != 0 || fstat(fileno(target), &b) != 0)
