@@ -24,11 +24,14 @@ function(kormelt_add_listing listing)
   cmake_path(ABSOLUTE_PATH arg_SOURCE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
              NORMALIZE OUTPUT_VARIABLE input)
   cmake_path(GET output FILENAME name)
+  cmake_path(GET output PARENT_PATH folder)
 
   # The listing is written under another name and renamed once complete, so
-  # a failed run never leaves a listing that looks up to date.
+  # a failed run never leaves a listing that looks up to date. Ninja makes
+  # the listing's folder itself; make and the IDE generators do not.
   add_custom_command(
     OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${folder}"
     COMMAND kormelt::kormelt "${input}" "${output}.part" ${switch}
     COMMAND "${CMAKE_COMMAND}" -E rename "${output}.part" "${output}"
     DEPENDS "${input}" kormelt::kormelt

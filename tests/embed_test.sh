@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built tool into a fresh prefix, builds the example project
 # against it and against this source tree, checks the bytes that come back,
-# then changes the embedded file and checks that the next build lists it again.
+# then changes the embedded file and checks that the next build lists it again;
+# then a listing in a subfolder with make, and the package under an older CMake.
 #   embed_test.sh <build dir> <source dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -51,6 +52,45 @@ for way in installed subdirectory; do
   [ "$work/$way/logo.inc" -nt "$work/before-tool-change" ] || fail "a new tool did not list the file again"
   echo "ok: $way kormelt, round trip and regeneration"
 done
+
+# A listing in a folder of its own, with make, which unlike Ninja makes no
+# folder for a rule's output.
+mkdir "$work/folder-src"
+cp "$source/examples/embed/logo.txt" "$work/folder-src/"
+cat >"$work/folder-src/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(folder LANGUAGES NONE)
+find_package(kormelt 3.0 REQUIRED)
+kormelt_add_listing(gen/logo.inc SOURCE logo.txt DIALECT C)
+add_custom_target(listing ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/gen/logo.inc)
+CMAKE
+cmake -S "$work/folder-src" -B "$work/folder" -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/folder" >"$work/folder.log" 2>&1 || { cat "$work/folder.log"; fail "make did not write gen/logo.inc"; }
+"$work/prefix/bin/kormelt" "$work/folder-src/logo.txt" "$work/expected.inc" /C >/dev/null
+cmp "$work/folder/gen/logo.inc" "$work/expected.inc" || fail "gen/logo.inc is not the tool's listing"
+echo "ok: a listing in a subfolder, with make"
+
+# A CMake older than the package needs gets "not found" and the reason; a
+# project can pretend to be one by the version it reports.
+mkdir "$work/old-src"
+cat >"$work/old-src/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(old LANGUAGES NONE)
+set(CMAKE_VERSION ${PRETEND_VERSION})
+find_package(kormelt 3.0 REQUIRED)
+CMAKE
+for case in "3.19.8 refused" "3.20.0 found"; do
+  read -r version outcome <<<"$case"
+  if cmake -S "$work/old-src" -B "$work/old-$version" -DPRETEND_VERSION="$version" \
+       -DCMAKE_PREFIX_PATH="$work/prefix" >"$work/old.log" 2>&1; then
+    [ "$outcome" = found ] || fail "CMake $version took the package"
+  else
+    [ "$outcome" = refused ] || { cat "$work/old.log"; fail "CMake $version did not take the package"; }
+    grep -q "needs CMake 3.20 or newer; this is CMake $version" "$work/old.log" ||
+      { cat "$work/old.log"; fail "CMake $version was refused without the reason"; }
+  fi
+done
+echo "ok: the package refuses a CMake older than 3.20, with the reason"
 
 # A failure of the tool fails the build and shows its message.
 mkdir "$work/not-a-file"
