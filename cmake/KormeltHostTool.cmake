@@ -28,6 +28,15 @@ else()
   set(build "${CMAKE_COMMAND}" --build "${dir}" --config Release --target kormelt)
 endif()
 
+# The build tool is the build machine's, and the consumer may have named it
+# by CMAKE_MAKE_PROGRAM rather than PATH; the tool's project is built with
+# it too. The generator, with its platform, toolset and instance, is passed
+# on by ExternalProject itself.
+set(build_tool "")
+if(CMAKE_MAKE_PROGRAM)
+  set(build_tool "-DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}")
+endif()
+
 # The consumer's compiler and flags, and a toolchain file given through the
 # environment, are for the target; the tool is built without them. The build
 # step runs every time, and a tool it leaves unchanged lists nothing again.
@@ -37,7 +46,7 @@ ExternalProject_Add(kormelt_host
   CMAKE_COMMAND "${CMAKE_COMMAND}" -E env --unset=CMAKE_TOOLCHAIN_FILE --unset=CXX
                 --unset=CXXFLAGS --unset=LDFLAGS "${CMAKE_COMMAND}"
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DKORMELT_INSTALL=OFF
-             "-DCMAKE_RUNTIME_OUTPUT_DIRECTORY_RELEASE=${dir}/bin"
+             "-DCMAKE_RUNTIME_OUTPUT_DIRECTORY_RELEASE=${dir}/bin" ${build_tool}
   BUILD_COMMAND ${build}
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS "${tool}"

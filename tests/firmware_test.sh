@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Cortex-M firmware example with arm-none-eabi-gcc against an
 # installed kormelt, this tree added as a subdirectory, a clone of it
-# fetched with FetchContent, and an installed tool named by
-# KORMELT_EXECUTABLE, the last two with Ninja and the others with make. Each
+# fetched with FetchContent, an installed tool named by KORMELT_EXECUTABLE,
+# and as a subdirectory again with a ninja that is not on PATH but named by
+# CMAKE_MAKE_PROGRAM, the last three with Ninja and the others with make. Each
 # time it takes the embedded array out of the ELF and compares it with the
 # file, then changes the file and checks again.
 #   firmware_test.sh <build dir> <source dir, a git checkout>
@@ -28,26 +29,41 @@ check_blob() { # build dir
   cmp "$work/taken" "$work/blob" || fail "the array in $1/firmware.elf differs from the file"
 }
 
-for way in installed subdirectory fetched executable; do
+# A PATH with every program of this one but ninja, and ninja elsewhere, as
+# IDEs and SDK wrappers give it: by CMAKE_MAKE_PROGRAM alone.
+mkdir "$work/path" "$work/ninja"
+ln -s "$(command -v ninja)" "$work/ninja/ninja"
+IFS=: read -ra path_dirs <<<"$PATH"
+for dir in "${path_dirs[@]}"; do
+  ln -s "$dir"/* "$work/path/" 2>/dev/null || true # the first of a name on PATH wins
+done
+rm -f "$work/path/ninja" "$work/path/ninja-build" "$work/path/samu"
+! PATH=$work/path command -v ninja >/dev/null || fail "ninja is still on the PATH made without it"
+
+for way in installed subdirectory fetched executable make-program; do
+  run=()
   case $way in
     installed)    configure=(-DCMAKE_PREFIX_PATH="$work/prefix") ;;
     subdirectory) configure=(-DKORMELT_SOURCE_DIR="$work/kormelt") ;;
     fetched)      configure=(-G Ninja -DKORMELT_GIT_REPOSITORY="$work/kormelt" -DKORMELT_GIT_TAG="$commit") ;;
     executable)   configure=(-G Ninja -DKORMELT_SOURCE_DIR="$work/kormelt"
                              -DKORMELT_EXECUTABLE="$work/prefix/bin/kormelt") ;;
+    make-program) configure=(-G Ninja -DCMAKE_MAKE_PROGRAM="$work/ninja/ninja"
+                             -DKORMELT_SOURCE_DIR="$work/kormelt")
+                  run=(env PATH="$work/path") ;;
   esac
-  cmake -S "$source/examples/firmware" -B "$work/$way" "${configure[@]}" -DEMBED_FILE="$work/blob" \
+  "${run[@]}" cmake -S "$source/examples/firmware" -B "$work/$way" "${configure[@]}" -DEMBED_FILE="$work/blob" \
     --toolchain "$source/examples/firmware/arm-none-eabi.cmake" >/dev/null
-  cmake --build "$work/$way" -j2 >/dev/null
+  "${run[@]}" cmake --build "$work/$way" -j2 >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "$way: the build failed"; }
   check_blob "$work/$way"
 
   touch "$work/before-rebuild"
   sleep 1 # a coarse file clock must still see the change
-  cmake --build "$work/$way" -j2 >/dev/null
+  "${run[@]}" cmake --build "$work/$way" -j2 >/dev/null
   [ "$work/$way/splash.inc" -ot "$work/before-rebuild" ] || fail "$way: an unchanged file was listed again"
 
   printf '\377changed\0' >>"$work/blob"
-  cmake --build "$work/$way" -j2 >/dev/null
+  "${run[@]}" cmake --build "$work/$way" -j2 >/dev/null
   check_blob "$work/$way"
   echo "ok: $way kormelt, embedded bytes and regeneration"
 done
