@@ -21,7 +21,7 @@ for dir in "$@"; do headers+=(-idirafter "$dir"); done
 # the intrinsics header's aligned allocation wants the Windows SDK, and the
 # check needs none of it.
 for target in x86_64-apple-macos11 x86_64-pc-windows-msvc; do
-  "$clang" --target="$target" -std=gnu++20 -O2 -D__MM_MALLOC_H -I"$source/src" "${headers[@]}" \
+  "$clang" --target="$target" -std=gnu++20 -O2 -Wno-stdlibcxx-not-found -D__MM_MALLOC_H -I"$source/src" "${headers[@]}" \
     -S -o "$work/$target.s" "$source/src/listing/kernel_choice.cpp"
   if grep -E '__cpu_model|__cpu_indicator_init' "$work/$target.s"; then
     fail "$target: the check needs the compiler's runtime library"
