@@ -60,6 +60,12 @@ std::vector<cli_case> make_cli_cases()
         {"fifth_word_ignored", {"in.bin", "out.txt", "/C", "/A"}, converted, 0, sample_c},
         {"empty_source", {"empty.bin", "out.txt", "/C"}, "Source size: 0 bytes\n", 0, "",
          [](const fs::path& dir) { write_file(dir / "empty.bin", ""); }},
+        // U+2067 followed by a high byte: the pairs of the comment would hold
+        // it, and an editor would show the line reordered.
+        {"bidi_control_in_comment_shows_as_dots", {"bidi.bin", "out.txt", "/C"}, "Source size: 16 bytes\n", 0,
+         "\t\t\t\t{0xE2,0x81,0xA7,0xCF,0x41,0x42,0x43,0x44,0x45,0x46,0x47,0x48,0x49,0x4A,0x4B,0x4C};"
+         "\t/* ...\xCF" "ABCDEFGHIJKL */\r\n",
+         [](const fs::path& dir) { write_file(dir / "bidi.bin", "\xE2\x81\xA7\xCF" "ABCDEFGHIJKL"); }},
         // Names outside any one code page, as every shell can pass them.
         {"non_ascii_names", {"Zo\u00EB-\u30ED\u30B4.bin", "\u30ED\u30B4-\u0152.inc", "/C"}, converted, 0,
          sample_c, [](const fs::path& dir) { write_sample_as(dir, "Zo\u00EB-\u30ED\u30B4.bin"); }},

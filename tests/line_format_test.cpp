@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,7 +73,35 @@ const std::vector<line_case> line_cases = {
      "\t\t\t\tDB\t0C1H,080H,0FEH,0FFH\t; \xC1\x80\xFE\xFF \r\n"},
     {"80_and_ff_never_lead", "\x80\x81\xFF\xA1", false, false, dialect::assembler,
      "\t\t\t\tDB\t080H,081H,0FFH,0A1H\t; .\x81\xFF. \r\n"},
+    // A bidirectional control that the pairs would copy shows as three dots;
+    // the bytes around it stay as the pairs make them.
+    {"c_bidi_control_after_letters", "ab\xE2\x80\xAE\xC3" "cd", false, false, dialect::c,
+     "\t\t\t\t 0x61,0x62,0xE2,0x80,0xAE,0xC3,0x63,0x64};\t/* ab...\xC3" "cd */\r\n"},
+    {"asm_bidi_control_at_record_start", "\xE2\x81\xA7\xCF" "ABCDEFGHIJKL", true, false, dialect::assembler,
+     "\t\t\t\tDB\t0E2H,081H,0A7H,0CFH,041H,042H,043H,044H,045H,046H,047H,048H,049H,04AH,04BH,04CH"
+     "\t; ...\xCF" "ABCDEFGHIJKL \r\n"},
+    {"bidi_control_as_second_half_of_a_pair", "\xC3\xE2\x81\xA6\xC3\xA1", false, false, dialect::assembler,
+     "\t\t\t\tDB\t0C3H,0E2H,081H,0A6H,0C3H,0A1H\t; \xC3...\xC3\xA1 \r\n"},
+    {"bidi_mark_between_pairs", "\xB0\xA1\xE2\x80\x8F\xB0\xA1" "x", false, false, dialect::c,
+     "\t\t\t\t 0xB0,0xA1,0xE2,0x80,0x8F,0xB0,0xA1,0x78};\t/* \xB0\xA1...\xB0.x */\r\n"},
+    // U+2026, U+202F, U+2065, U+206A and U+200D are no controls.
+    {"e2_pairs_that_are_no_controls", "\xE2\x80\xA6\xC3\xE2\x80\xAF\xC3\xE2\x81\xA5\xC3\xE2\x81\xAA\xC3", false,
+     true, dialect::assembler,
+     "\t\t\t\tDB\t0E2H,080H,0A6H,0C3H,0E2H,080H,0AFH,0C3H,0E2H,081H,0A5H,0C3H,0E2H,081H,0AAH,0C3H"
+     "\t; \xE2\x80\xA6\xC3\xE2\x80\xAF\xC3\xE2\x81\xA5\xC3\xE2\x81\xAA\xC3 \r\n"},
+    {"e2_zero_width_joiner_stays", "\xE2\x80\x8D\xC3", false, false, dialect::c,
+     "\t\t\t\t 0xE2,0x80,0x8D,0xC3};\t/* \xE2\x80\x8D\xC3 */\r\n"},
+    // The record's end breaks the control's last pair, so none forms.
+    {"bidi_control_cut_by_record_end", "ABCDEFGHIJKLM\xE2\x80\xAE", false, true, dialect::c,
+     "\t\t\t\t 0x41,0x42,0x43,0x44,0x45,0x46,0x47,0x48,0x49,0x4A,0x4B,0x4C,0x4D,0xE2,0x80,0xAE,"
+     "\t/* ABCDEFGHIJKLM\xE2\x80. */\r\n"},
 };
+
+// Names the row in a failure, instead of its bytes.
+void PrintTo(const line_case& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class format_line_cases : public testing::TestWithParam<line_case> {};
 
@@ -128,6 +157,33 @@ TEST(kernels, every_usable_set_pairs_every_run_of_lead_bytes)
             record[i] = (pattern >> i & 1u) != 0 ? 0x81 : 'A';
         ASSERT_TRUE(every_set_gives_the_model_line(record, false, true, dialect::assembler)) << pattern;
     }
+}
+
+// Each control at each place in a full and in a short record, followed by a
+// high byte so that the pairs would copy all of it, and after a letter or
+// after a lead byte, which makes it the second half of a pair.
+TEST(kernels, no_set_lets_a_bidi_control_into_a_comment)
+{
+    for (const std::string& control : model_bidi_controls)
+        for (std::size_t at = 0; at + control.size() <= record_size; ++at)
+            for (const std::uint8_t before : {std::uint8_t{'a'}, std::uint8_t{0xC3}}) {
+                std::array<std::uint8_t, record_size> record;
+                record.fill('a');
+                if (at > 0)
+                    record[at - 1] = before;
+                std::copy(control.begin(), control.end(), record.begin() + at);
+                if (at + 3 < record_size)
+                    record[at + 3] = 0xC3;
+                for (const std::size_t n : {record_size, std::min(at + 4, record_size - 1)}) {
+                    const std::span<const std::uint8_t> bytes = std::span(record).first(n);
+                    const dialect form = at % 2 == 0 ? dialect::c : dialect::assembler;
+                    ASSERT_TRUE(every_set_gives_the_model_line(bytes, false, true, form)) << at << " " << n;
+                    const std::string comment = model_comment(bytes);
+                    EXPECT_EQ(std::string(render_comment(bytes).data(), n), comment) << at << " " << n;
+                    for (const std::string& any : model_bidi_controls)
+                        ASSERT_EQ(comment.find(any), std::string::npos) << at << " " << n;
+                }
+            }
 }
 
 TEST(hex_digit, gives_uppercase_digits_of_the_low_nibble)

@@ -11,6 +11,13 @@
 #include <span>
 #include <string>
 
+// The UTF-8 forms of the bidirectional controls: U+202A to U+202E, U+2066
+// to U+2069, and the marks U+200E and U+200F.
+inline const std::string model_bidi_controls[] = {
+    "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD",
+    "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8",
+    "\xE2\x81\xA9", "\xE2\x80\x8E", "\xE2\x80\x8F"};
+
 inline std::string model_comment(std::span<const std::uint8_t> record)
 {
     std::string text;
@@ -28,6 +35,11 @@ inline std::string model_comment(std::span<const std::uint8_t> record)
         text += plain ? static_cast<char>(b) : '.';
         i += 1;
     }
+    // Then every control that the pairs made shows as three dots.
+    for (std::size_t at = 0; at < text.size(); ++at)
+        for (const std::string& control : model_bidi_controls)
+            if (text.compare(at, control.size(), control) == 0)
+                text.replace(at, control.size(), control.size(), '.');
     return text;
 }
 

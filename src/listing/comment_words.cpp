@@ -1,3 +1,4 @@
+#include "listing/bidi_controls.hpp"
 #include "listing/kernels.hpp"
 
 #include <array>
@@ -79,6 +80,14 @@ word_classes classify(std::uint64_t word)
             (low + low_bits) & below_7f & word & flag_bits};
 }
 
+// Bit 7 set in each byte that is E2, the first byte of every bidirectional
+// control; exact, as no sum carries into the next byte.
+std::uint64_t e2_flags(std::uint64_t word)
+{
+    const std::uint64_t from_e2 = word ^ 0xE2 * ones;
+    return ~(((from_e2 & low_bits) + low_bits) | from_e2) & flag_bits;
+}
+
 // Shown bytes stay, the others become dots.
 std::uint64_t comment_word(std::uint64_t word, std::uint64_t shown)
 {
@@ -94,15 +103,21 @@ void put_comment_words(full_record record, char* to)
     const std::uint64_t high_word = load_word(record.data() + 8);
     const word_classes first = classify(low_word);
     const word_classes second = classify(high_word);
-    // Text has no high bytes, so no pairs to look for.
+    // Text has no high bytes, so no pairs and no controls to look for.
     unsigned pairs = 0;
+    std::uint64_t low_e2 = 0;
+    std::uint64_t high_e2 = 0;
     if (((low_word | high_word) & flag_bits) != 0) {
         // A pair may start at a lead byte whose next byte is high; byte 7's
         // next byte is the first of the second word.
         const std::uint64_t first_starts = first.lead & (low_word >> 8 | high_word << 56);
         const std::uint64_t second_starts = second.lead & high_word >> 8;
         pairs = pair_bytes(gather_bits(first_starts) | gather_bits(second_starts) << 8);
+        low_e2 = e2_flags(low_word);
+        high_e2 = e2_flags(high_word);
     }
     store_word(comment_word(low_word, whole_bytes(first.visible) | byte_masks[pairs & 0xFFu]), to);
     store_word(comment_word(high_word, whole_bytes(second.visible) | byte_masks[pairs >> 8]), to + 8);
+    if ((low_e2 | high_e2) != 0)
+        hide_bidi_controls(to, record_size, gather_bits(low_e2) | gather_bits(high_e2) << 8);
 }

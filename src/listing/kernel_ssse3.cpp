@@ -4,6 +4,7 @@
 // SSSE3 is not part of every x86-64 processor: this code is compiled for it
 // alone, and only a processor that has it runs it.
 
+#include "listing/bidi_controls.hpp"
 #include "listing/line_layout.hpp"
 
 #include <array>
@@ -99,7 +100,8 @@ KORMELT_SSSE3 void put_comment(full_record record, char* to)
                                              _mm_and_si128(_mm_cmpgt_epi8(v, bytes_of(0x20)),
                                                            _mm_cmplt_epi8(v, bytes_of(0x7F))));
     __m128i shown = visible;
-    // Text has no high bytes, so no pairs to look for.
+    unsigned e2_bytes = 0;
+    // Text has no high bytes, so no pairs and no controls to look for.
     if (_mm_movemask_epi8(v) != 0) {
         const __m128i shifted = _mm_xor_si128(v, bytes_of(static_cast<char>(0x80)));
         const __m128i lead = _mm_and_si128(_mm_cmpgt_epi8(shifted, _mm_setzero_si128()),
@@ -109,11 +111,14 @@ KORMELT_SSSE3 void put_comment(full_record record, char* to)
         const __m128i next = _mm_srli_si128(v, 1);
         const unsigned starts = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(lead, next)));
         shown = _mm_or_si128(visible, spread_bits(pair_bytes(starts)));
+        e2_bytes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, bytes_of(static_cast<char>(0xE2)))));
     }
     // Shown bytes stay, the others become dots.
     const __m128i dots = bytes_of('.');
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                      _mm_xor_si128(_mm_and_si128(_mm_xor_si128(v, dots), shown), dots));
+    if (e2_bytes != 0)
+        hide_bidi_controls(to, record_size, e2_bytes);
 }
 
 // flatten: the kernels, compiled for SSSE3, are inlined only into a caller
