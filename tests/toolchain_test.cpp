@@ -1,132 +1,191 @@
-// Compiles and assembles listings with real toolchains and checks that the
-// program or blob they make holds exactly the source bytes.
+// Compiles and assembles listings with real toolchains, as strict as they
+// go, and checks that the programs and blobs they make hold exactly the
+// source bytes. Each compiler and standard builds one program that
+// includes every fixture's listing the README's way, as an array of its
+// own, and writes each array back to a file named after its fixture.
 
 #include "run_process.hpp"
-
-#include <unistd.h>
+#include "toolchain_fixtures.hpp"
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <unistd.h>
+
+#include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct fixture {
-    const char* name;
-    std::string bytes;
+// The text between start and the next end, or "" when there is none.
+std::string between(const std::string& text, const std::string& start, const std::string& end)
+{
+    const std::size_t from = text.find(start);
+    const std::size_t to = from == std::string::npos ? from : text.find(end, from + start.size());
+    return to == std::string::npos ? "" : text.substr(from + start.size(), to - from - start.size());
+}
+
+std::string readme_include()
+{
+    return between(read_file(KORMELT_README), "<!-- strict-include -->\n```c\n", "```\n");
+}
+
+// The README's lines with its array and listing named after the fixture.
+std::string included(std::string snippet, const std::string& name)
+{
+    for (const auto& [word, replacement] : {std::pair<std::string, std::string>{"data[]", name + "[]"},
+                                            {"\"sample.inc\"", "\"" + name + ".inc\""}})
+        snippet.replace(snippet.find(word), word.size(), replacement);
+    return snippet;
+}
+
+std::string c_program(const std::string& snippet)
+{
+    std::string program = "#include <stdio.h>\n";
+    for (const fixture& input : fixtures)
+        program += included(snippet, input.name);
+    program += "static int put(const char *name, const unsigned char *bytes, size_t size)\n"
+               "{\n"
+               "    FILE *out = fopen(name, \"wb\");\n"
+               "    int written = out != NULL && fwrite(bytes, 1, size, out) == size;\n"
+               "    return out != NULL && fclose(out) == 0 && written;\n"
+               "}\n"
+               "int main(void)\n"
+               "{\n"
+               "    int ok = 1;\n";
+    for (const fixture& input : fixtures)
+        program += "    ok &= put(\"" + std::string(input.name) + ".out\", " + input.name + ", sizeof " + input.name + ");\n";
+    return program + "    return ok ? 0 : 1;\n}\n";
+}
+
+std::string asm_program()
+{
+    std::string program;
+    for (const fixture& input : fixtures)
+        program += std::string(input.name) + ":\n%include \"" + input.name + ".asm\"\n";
+    return program;
+}
+
+// Every fixture listed in both dialects, and the programs that include
+// them, in one directory for all toolchains; each builds into a directory
+// of its own below it.
+fs::path listings;
+
+class listings_environment : public testing::Environment {
+    void SetUp() override
+    {
+        const std::string snippet = readme_include();
+        ASSERT_NE(snippet.find("data[]"), std::string::npos) << "README.md shows no strict include";
+        ASSERT_NE(snippet.find("\"sample.inc\""), std::string::npos) << "README.md shows no strict include";
+        const fs::path dir = fs::path(testing::TempDir()) / ("kormelt-toolchain-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const fixture& input : fixtures) {
+            const std::string name = input.name;
+            write_file(dir / (name + ".bin"), input.bytes);
+            for (const auto& words : {std::vector<std::string>{KORMELT_BINARY, name + ".bin", name + ".inc", "/C"},
+                                      std::vector<std::string>{KORMELT_BINARY, name + ".bin", name + ".asm"}}) {
+                const run_result listed = run_process(words, dir);
+                ASSERT_EQ(listed.status, 0) << name << ": " << listed.out;
+            }
+        }
+        write_file(dir / "program.c", c_program(snippet));
+        write_file(dir / "program.cpp", c_program(snippet));
+        write_file(dir / "program.asm", asm_program());
+        listings = dir;
+    }
+
+    void TearDown() override
+    {
+        if (!listings.empty() && !testing::UnitTest::GetInstance()->Failed())
+            fs::remove_all(listings);
+    }
 };
 
-std::string all_byte_values()
-{
-    std::string bytes;
-    for (int b = 0; b < 256; ++b)
-        bytes += static_cast<char>(b);
-    return bytes;
-}
-
-std::string random_bytes(std::size_t size)
-{
-    std::mt19937 random(64);
-    std::string bytes(size, '\0');
-    for (char& b : bytes)
-        b = static_cast<char>(random());
-    return bytes;
-}
-
-std::string repeated(const std::string& piece, int times)
-{
-    std::string bytes;
-    while (times-- > 0)
-        bytes += piece;
-    return bytes;
-}
-
-const std::vector<fixture> fixtures = {
-    {"all_byte_values", all_byte_values()},
-    {"comment_marks", repeated("*/*/ /* x */*/", 5) + "/*"},
-    {"backslash_ends_records", repeated("abcdefghijklmno\\", 3) + "pq\\"},
-    {"trigraphs", repeated("?\?/?\?=?\?(?\?)?\?!", 4) + "abcdefghijklm?\?/"},
-    {"line_breaks_and_controls", repeated(std::string("\r\n\0\x1A\n\r", 6) + "a\\", 7) + "\r"},
-    {"double_byte_pairs", "ABCDEFGHIJKLMN\xB0\xA1" "ABCDEFGHIJKLMNO\xB0" "\xA1\x81\x82\x83\x80\xFF\x80\xFE"},
-    {"multiple_of_16", repeated("0123456789abcdef", 4)},
-    {"one_byte", "A"},
-    {"random_64k", random_bytes(64 * 1024)},
-};
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new listings_environment);
 
 struct toolchain {
-    const char* name;
-    bool c_dialect;
-    std::vector<std::string> build; // run in the scratch directory
-    std::vector<std::string> result; // the command whose standard output is checked
+    std::string name;
+    std::vector<std::string> build; // run in the listings' directory
+    bool required;                  // else skipped when it is not installed
+    bool assembler;                 // makes name/blob.bin, not name/program
 };
 
-std::vector<std::string> compile(const std::string& compiler, const std::string& standard,
-                                 const std::string& program)
-{
-    return {compiler, standard, "-pedantic", "-Wall", "-Wextra", "-Werror", "-o", "program", program};
-}
-
-const std::vector<toolchain> toolchains = {
-    {"gcc_c89", true, compile("gcc", "-std=c89", "program.c"), {"./program"}},
-    {"gcc_c11", true, compile("gcc", "-std=c11", "program.c"), {"./program"}},
-    {"clang_c89", true, compile("clang", "-std=c89", "program.c"), {"./program"}},
-    {"clang_c11", true, compile("clang", "-std=c11", "program.c"), {"./program"}},
-    {"gxx_cxx17", true, compile("g++", "-std=c++17", "program.cpp"), {"./program"}},
-    {"gxx_cxx20", true, compile("g++", "-std=c++20", "program.cpp"), {"./program"}},
-    {"clangxx_cxx17", true, compile("clang++", "-std=c++17", "program.cpp"), {"./program"}},
-    {"clangxx_cxx20", true, compile("clang++", "-std=c++20", "program.cpp"), {"./program"}},
-    {"nasm", false, {"nasm", "-f", "bin", "-o", "blob.bin", "program.asm"}, {"cat", "blob.bin"}},
-    {"yasm", false, {"yasm", "-f", "bin", "-o", "blob.bin", "program.asm"}, {"cat", "blob.bin"}},
-};
-
-const std::string c_program = "#include <stdio.h>\n"
-                              "static const unsigned char data[] =\n"
-                              "#include \"listing.inc\"\n"
-                              "int main(void)\n"
-                              "{\n"
-                              "    return fwrite(data, 1, sizeof data, stdout) == sizeof data ? 0 : 1;\n"
-                              "}\n";
-
-const std::string asm_program = "data:\n"
-                                "%include \"listing.asm\"\n";
-
-void PrintTo(const fixture& input, std::ostream* out) { *out << input.name; }
 void PrintTo(const toolchain& tools, std::ostream* out) { *out << tools.name; }
 
-class toolchains_take_listings : public testing::TestWithParam<std::tuple<fixture, toolchain>> {};
+// Every version of gcc from 12 and of clang from 14 offers all ten standards.
+std::vector<toolchain> toolchains()
+{
+    struct compiler {
+        std::string name, c, cxx;
+        bool required;
+    };
+    const compiler compilers[] = {{"gcc", "gcc", "g++", true},
+                                  {"clang", "clang", "clang++", true},
+                                  {"clang_16", "clang-16", "clang++-16", false},
+                                  {"clang_19", "clang-19", "clang++-19", false}};
+    std::vector<toolchain> list;
+    for (const compiler& cc : compilers)
+        for (const std::string standard : {"c89", "c99", "c11", "c17", "c2x", "c++98", "c++11", "c++17", "c++20", "c++2b"}) {
+            const bool cxx = standard.starts_with("c++");
+            const std::string name = cc.name + "_" + (cxx ? "cxx" + standard.substr(3) : standard);
+            std::vector<std::string> build = {cxx ? cc.cxx : cc.c, "-std=" + standard, "-Wall", "-Wextra", "-Wpedantic",
+                                              "-Werror"};
+            if (cc.name == "gcc")
+                build.push_back("-Wbidi-chars=any");
+            build.insert(build.end(), {"-o", name + "/program", cxx ? "program.cpp" : "program.c"});
+            list.push_back({name, build, cc.required, false});
+        }
+    for (const std::string assembler : {"nasm", "yasm"})
+        list.push_back({assembler, {assembler, "-f", "bin", "-o", assembler + "/blob.bin", "program.asm"}, true, true});
+    return list;
+}
+
+class toolchains_take_listings : public testing::TestWithParam<toolchain> {};
 
 TEST_P(toolchains_take_listings, back_to_the_source_bytes)
 {
-    const auto& [input, tools] = GetParam();
-    const fs::path dir = fs::path(testing::TempDir()) /
-                         ("kormelt-toolchain-" + std::to_string(getpid()) + "-" + input.name + "-" + tools.name);
-    fs::remove_all(dir);
+    const toolchain& tools = GetParam();
+    ASSERT_FALSE(listings.empty()) << "the listings were not made";
+    const fs::path dir = listings / tools.name;
     fs::create_directories(dir);
-    write_file(dir / "source.bin", input.bytes);
-    write_file(dir / "program.c", c_program);
-    write_file(dir / "program.cpp", c_program);
-    write_file(dir / "program.asm", asm_program);
-
-    const run_result listed = tools.c_dialect ? run_process({KORMELT_BINARY, "source.bin", "listing.inc", "/C"}, dir)
-                                              : run_process({KORMELT_BINARY, "source.bin", "listing.asm"}, dir);
-    ASSERT_EQ(listed.status, 0) << listed.out;
-
-    const run_result built = run_process(tools.build, dir);
+    const run_result built = run_process(tools.build, listings);
+    if (built.status == 127 && !tools.required)
+        GTEST_SKIP() << tools.build[0] << " is not installed";
     ASSERT_NE(built.status, 127) << tools.build[0] << " is missing: scripts/install-deps test installs it";
     ASSERT_EQ(built.status, 0) << built.out << built.err;
 
-    const run_result result = run_process(tools.result, dir);
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(result.out == input.bytes) << "the bytes that came back differ from the source";
-    fs::remove_all(dir);
+    if (tools.assembler) {
+        // nasm and yasm put the fixtures' bytes one after the other.
+        const std::string blob = read_file(dir / "blob.bin");
+        std::size_t at = 0;
+        for (const fixture& input : fixtures) {
+            EXPECT_TRUE(blob.compare(at, input.bytes.size(), input.bytes) == 0) << input.name << " came back changed";
+            at += input.bytes.size();
+        }
+        EXPECT_EQ(blob.size(), at);
+    } else {
+        const run_result ran = run_process({"./program"}, dir);
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        for (const fixture& input : fixtures)
+            EXPECT_TRUE(read_file(dir / (std::string(input.name) + ".out")) == input.bytes)
+                << input.name << " came back changed";
+    }
+    if (!HasFailure())
+        fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(all, toolchains_take_listings,
-                         testing::Combine(testing::ValuesIn(fixtures), testing::ValuesIn(toolchains)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(all, toolchains_take_listings, testing::ValuesIn(toolchains()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(strict_include, the_man_page_shows_the_readme_s_lines)
+{
+    const std::string man = between(read_file(KORMELT_MAN_PAGE), ".\\\" strict-include\n.EX\n", ".EE\n");
+    ASSERT_NE(man, "") << "the man page shows no strict include";
+    std::string shown = man; // as man prints it: "\-" is a plain "-"
+    for (std::size_t at = shown.find("\\-"); at != std::string::npos; at = shown.find("\\-", at))
+        shown.erase(at, 1);
+    EXPECT_EQ(shown, readme_include());
+}
 
 } // namespace
