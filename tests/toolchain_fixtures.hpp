@@ -65,7 +65,8 @@ inline std::string controls_across_records()
 {
     std::string bytes;
     for (const std::string& control : bidi_controls)
-        bytes += "ABCDEFGHIJKLMN" + control + "\xC3" "abcdefghijklmn" "ABCDEFGHIJKLMNO" + control + "\xC3" "abcdefghijklm";
+        bytes += "ABCDEFGHIJKLMN" + control + "\xC3" "abcdefghijklmn" // E2 80 | rest
+                 "ABCDEFGHIJKLMNO" + control + "\xC3" "abcdefghijklm"; // E2 | rest
     return bytes;
 }
 
@@ -89,6 +90,7 @@ inline const std::vector<fixture> fixtures = {
     {"shift_jis_japanese", repeated("\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\x81\x41\x95\x5C"
                                     "\x8E\xA6\x82\xCC\x83\x5C\x83\x74\x83\x67\x82\xC5\x82\xB7\x81\x42",
                                     5)},
-    {"latin1_text", repeated("D\xE9j\xE0 vu: na\xEFve fa\xE7" "ade, Zo\xEB's sm\xF6rg\xE5sbord, \xBD \xD7 \xB1 \xBFQu\xE9?\n", 5)},
+    {"latin1_text",
+     repeated("D\xE9j\xE0 vu: na\xEFve fa\xE7" "ade, Zo\xEB's sm\xF6rg\xE5sbord, \xBD \xD7 \xB1 \xBFQu\xE9?\n", 5)},
     {"random_64k", random_bytes(64 * 1024)},
 };

@@ -1,69 +1,23 @@
 // Compiles and assembles listings with real toolchains, as strict as they
 // go, and checks that the programs and blobs they make hold exactly the
-// source bytes. Each compiler and standard builds one program that
-// includes every fixture's listing the README's way, as an array of its
-// own, and writes each array back to a file named after its fixture.
+// source bytes. Each compiler and standard builds one program for all
+// fixtures, so that the matrix costs one compile a cell; a failure still
+// names its fixture.
 
 #include "run_process.hpp"
-#include "toolchain_fixtures.hpp"
+#include "toolchain_programs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <utility>
-
 namespace fs = std::filesystem;
 
 namespace {
 
-// The text between start and the next end, or "" when there is none.
-std::string between(const std::string& text, const std::string& start, const std::string& end)
-{
-    const std::size_t from = text.find(start);
-    const std::size_t to = from == std::string::npos ? from : text.find(end, from + start.size());
-    return to == std::string::npos ? "" : text.substr(from + start.size(), to - from - start.size());
-}
-
 std::string readme_include()
 {
     return between(read_file(KORMELT_README), "<!-- strict-include -->\n```c\n", "```\n");
-}
-
-// The README's lines with its array and listing named after the fixture.
-std::string included(std::string snippet, const std::string& name)
-{
-    for (const auto& [word, replacement] : {std::pair<std::string, std::string>{"data[]", name + "[]"},
-                                            {"\"sample.inc\"", "\"" + name + ".inc\""}})
-        snippet.replace(snippet.find(word), word.size(), replacement);
-    return snippet;
-}
-
-std::string c_program(const std::string& snippet)
-{
-    std::string program = "#include <stdio.h>\n";
-    for (const fixture& input : fixtures)
-        program += included(snippet, input.name);
-    program += "static int put(const char *name, const unsigned char *bytes, size_t size)\n"
-               "{\n"
-               "    FILE *out = fopen(name, \"wb\");\n"
-               "    int written = out != NULL && fwrite(bytes, 1, size, out) == size;\n"
-               "    return out != NULL && fclose(out) == 0 && written;\n"
-               "}\n"
-               "int main(void)\n"
-               "{\n"
-               "    int ok = 1;\n";
-    for (const fixture& input : fixtures)
-        program += "    ok &= put(\"" + std::string(input.name) + ".out\", " + input.name + ", sizeof " + input.name + ");\n";
-    return program + "    return ok ? 0 : 1;\n}\n";
-}
-
-std::string asm_program()
-{
-    std::string program;
-    for (const fixture& input : fixtures)
-        program += std::string(input.name) + ":\n%include \"" + input.name + ".asm\"\n";
-    return program;
 }
 
 // Every fixture listed in both dialects, and the programs that include
@@ -126,7 +80,8 @@ std::vector<toolchain> toolchains()
                                   {"clang_19", "clang-19", "clang++-19", false}};
     std::vector<toolchain> list;
     for (const compiler& cc : compilers)
-        for (const std::string standard : {"c89", "c99", "c11", "c17", "c2x", "c++98", "c++11", "c++17", "c++20", "c++2b"}) {
+        for (const std::string standard :
+             {"c89", "c99", "c11", "c17", "c2x", "c++98", "c++11", "c++17", "c++20", "c++2b"}) {
             const bool cxx = standard.starts_with("c++");
             const std::string name = cc.name + "_" + (cxx ? "cxx" + standard.substr(3) : standard);
             std::vector<std::string> build = {cxx ? cc.cxx : cc.c, "-std=" + standard, "-Wall", "-Wextra", "-Wpedantic",
