@@ -18,9 +18,9 @@ constexpr bool ends_bidi_control(unsigned char a, unsigned char b)
 }
 
 // Shows each control among the first n characters of the comment as three
-// dots. Bit i of e2_bytes is set where character i may be E2; a kernel
-// finds those with the compares it already makes, and calls this only when
-// there is one, so that text and most binary lines never come here.
+// dots. Bit i of e2_bytes is set where character i may be E2. A kernel
+// looks for E2 only in a record with high bytes, and calls this only when
+// it finds one, so that text pays nothing and other data one compare.
 inline void hide_bidi_controls(char* comment, std::size_t n, unsigned e2_bytes)
 {
     for (; e2_bytes != 0; e2_bytes &= e2_bytes - 1) {
