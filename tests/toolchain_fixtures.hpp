@@ -4,6 +4,8 @@
 // edges of the comment rule, texts in the encodings people embed, and
 // random data. Each name is also the name of its array in the C program.
 
+#include "listing_model.hpp"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -38,17 +40,13 @@ inline std::string repeated(const std::string& piece, int times)
     return bytes;
 }
 
-inline const std::vector<std::string> bidi_controls = {
-    "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE", "\xE2\x81\xA6",
-    "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9", "\xE2\x80\x8E", "\xE2\x80\x8F"};
-
 // Each control at the start, the middle and near the end of a record, each
 // time followed by a high byte so that the double-byte pairs would copy it
 // whole, and once as the second half of a pair.
 inline std::string controls_in_records()
 {
     std::string bytes;
-    for (const std::string& control : bidi_controls) {
+    for (const std::string& control : model_bidi_controls) {
         for (const std::size_t at : {0, 5, 12}) {
             std::string record = "abcdefghijklmnop";
             record.replace(at, 4, control + "\xC3");
@@ -64,7 +62,7 @@ inline std::string controls_in_records()
 inline std::string controls_across_records()
 {
     std::string bytes;
-    for (const std::string& control : bidi_controls)
+    for (const std::string& control : model_bidi_controls)
         bytes += "ABCDEFGHIJKLMN" + control + "\xC3" "abcdefghijklmn" // E2 80 | rest
                  "ABCDEFGHIJKLMNO" + control + "\xC3" "abcdefghijklm"; // E2 | rest
     return bytes;
