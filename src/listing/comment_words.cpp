@@ -15,7 +15,8 @@ constexpr std::uint64_t ones = 0x0101010101010101u;
 constexpr std::uint64_t flag_bits = 0x80 * ones;
 constexpr std::uint64_t low_bits = 0x7F * ones;
 
-std::uint64_t swap_bytes(std::uint64_t word)
+// Called on big-endian processors only; clang warns of it elsewhere.
+[[maybe_unused]] std::uint64_t swap_bytes(std::uint64_t word)
 {
     std::uint64_t swapped = 0;
     for (int i = 0; i < 8; ++i, word >>= 8)
