@@ -49,7 +49,7 @@ for way in installed subdirectory; do
   touch "$tool"
   touch "$work/before-tool-change"
   cmake --build "$work/$way" >/dev/null
-  [ "$work/$way/logo.inc" -nt "$work/before-tool-change" ] || fail "a new tool did not list the file again"
+  [ "$work/$way/kormelt_embed/show_logo/logo.inc" -nt "$work/before-tool-change" ] || fail "a new tool did not list the file again"
   echo "ok: $way kormelt, round trip and regeneration"
 done
 

@@ -24,9 +24,17 @@ commit=$(git -C "$work/kormelt" rev-parse HEAD)
 for i in $(seq 0 255) $(seq 0 255); do printf "\\$(printf %03o "$i")"; done >"$work/blob"
 printf 'end\r\n' >>"$work/blob"
 
+# The section .blob holds the file's bytes and the array splash alone, which
+# starts it on a 32-byte line and has the file's size.
 check_blob() { # build dir
   arm-none-eabi-objcopy -O binary -j .blob "$1/firmware.elf" "$work/taken"
   cmp "$work/taken" "$work/blob" || fail "the array in $1/firmware.elf differs from the file"
+  local address size start
+  read -r address size <<<"$(arm-none-eabi-nm -S "$1/firmware.elf" | awk '$4 == "splash" { print $1, $2 }')"
+  start=$(arm-none-eabi-objdump -h "$1/firmware.elf" | awk '$2 == ".blob" { print $4 }')
+  [ -n "$address" ] && [ "$address" = "$start" ] || fail "splash at ${address:-no address} does not start .blob ($start)"
+  (( 16#$address % 32 == 0 )) || fail "splash at $address is not on a 32-byte line"
+  (( 16#$size == $(wc -c <"$work/blob") )) || fail "splash has $((16#$size)) bytes"
 }
 
 # A PATH with every program of this one but ninja, and ninja elsewhere, as
@@ -60,7 +68,7 @@ for way in installed subdirectory fetched executable make-program; do
   touch "$work/before-rebuild"
   sleep 1 # a coarse file clock must still see the change
   "${run[@]}" cmake --build "$work/$way" -j2 >/dev/null
-  [ "$work/$way/splash.inc" -ot "$work/before-rebuild" ] || fail "$way: an unchanged file was listed again"
+  [ "$work/$way/kormelt_embed/firmware/splash.inc" -ot "$work/before-rebuild" ] || fail "$way: an unchanged file was listed again"
 
   printf '\377changed\0' >>"$work/blob"
   "${run[@]}" cmake --build "$work/$way" -j2 >/dev/null
@@ -75,7 +83,7 @@ touch "$work/before-tool-change"
 sleep 1
 touch "$work/kormelt/src/driver/main.cpp"
 cmake --build "$work/subdirectory" -j2 >/dev/null
-[ "$work/subdirectory/splash.inc" -nt "$work/before-tool-change" ] || fail "a new tool did not list the file again"
+[ "$work/subdirectory/kormelt_embed/firmware/splash.inc" -nt "$work/before-tool-change" ] || fail "a new tool did not list the file again"
 echo "ok: a changed tool is built again for the build machine and lists the file again"
 
 # A failure of the tool fails the build and shows its message.
@@ -93,7 +101,7 @@ echo "ok: a tool failure fails the firmware build with its message"
 mkdir "$work/failing"
 printf '#!/bin/sh\nprintf "{0x66," >"$2"\necho "Failed Writing"\nexit 3\n' >"$work/failing/kormelt"
 chmod +x "$work/failing/kormelt"
-cp "$work/executable/splash.inc" "$work/before.inc"
+cp "$work/executable/kormelt_embed/firmware/splash.inc" "$work/before.inc"
 sleep 1
 printf 'third' >>"$work/blob"
 cmake "$work/executable" -DKORMELT_EXECUTABLE="$work/failing/kormelt" >/dev/null
@@ -101,7 +109,7 @@ if cmake --build "$work/executable" >"$work/partial.log" 2>&1; then
   fail "the build went on after the tool failed part way"
 fi
 grep -q "Failed Writing" "$work/partial.log" || fail "the build did not show the tool's message"
-cmp "$work/executable/splash.inc" "$work/before.inc" || fail "a failed run changed the listing"
+cmp "$work/executable/kormelt_embed/firmware/splash.inc" "$work/before.inc" || fail "a failed run changed the listing"
 cmake "$work/executable" -DKORMELT_EXECUTABLE="$work/prefix/bin/kormelt" >/dev/null
 cmake --build "$work/executable" -j2 >/dev/null
 check_blob "$work/executable"

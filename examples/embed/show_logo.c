@@ -1,9 +1,8 @@
-#include <stdio.h>
+#include "logo.h"
 
-static const unsigned char logo[] =
-#include "logo.inc"
+#include <stdio.h>
 
 int main(void)
 {
-    return fwrite(logo, 1, sizeof logo, stdout) == sizeof logo ? 0 : 1;
+    return fwrite(logo, 1, logo_size, stdout) == logo_size ? 0 : 1;
 }

@@ -1,10 +1,8 @@
 /* Sends the embedded file out of the UART, once, after reset. */
+#include "splash.h"
+
 #include <stdint.h>
 #include <string.h>
-
-__attribute__((section(".blob"), used))
-static const unsigned char splash[] =
-#include "splash.inc"
 
 #define UART0_DATA (*(volatile uint32_t *)0x4000C000u)
 
@@ -12,7 +10,7 @@ extern uint32_t _sidata[], _sdata[], _edata[], _sbss[], _ebss[], _estack[];
 
 int main(void)
 {
-    for (size_t i = 0; i < sizeof splash; ++i)
+    for (size_t i = 0; i < splash_size; ++i)
         UART0_DATA = splash[i];
     for (;;) {
     }
