@@ -61,3 +61,30 @@ if make >make.log 2>&1; then fail "make went on after the tool failed"; fi
 grep -q "Failed open Source" make.log || fail "make did not show the tool's message"
 [ ! -e data.bin.inc ] || fail "a failed run left a listing"
 echo "ok: the make rule lists, lists again after a change, and fails cleanly"
+
+# The wrapper source and header, built the README's way under strict
+# warnings, give another source the array and its size; the Meson example
+# carries the same wrapper under its own names.
+cd "$work"
+block() { sed -n "/<!-- $1 -->/,/^\`\`\`\$/p" "$source/README.md" | sed '1,2d;$d'; }
+mkdir wrapper
+cd wrapper
+block wrapper-source >logo.c
+block wrapper-header >logo.h
+[ -s logo.c ] && [ -s logo.h ] && [ -n "$(block wrapper-make)" ] || fail "README.md shows no wrapper"
+printf '#include "logo.h"\n#include <stdio.h>\nint main(void)\n{\n    return fwrite(logo, 1, logo_size, stdout) == logo_size ? 0 : 1;\n}\n' >viewer.c
+{ printf 'all: viewer\n\n%s\n\n' "$rule"; block wrapper-make; } >Makefile
+for i in $(seq 0 255); do printf "\\$(printf %03o "$i")"; done >logo.png
+printf '\342\200\256\303 after a control' >>logo.png
+for cc in gcc clang-19; do
+  command -v "$cc" >/dev/null || { echo "skipped: $cc is not installed"; continue; }
+  rm -f viewer ./*.o
+  make CC="$cc" CFLAGS="-std=c89 -Wall -Wextra -Wpedantic -Werror" >make.log 2>&1 ||
+    { cat make.log; fail "the wrapper did not build with $cc"; }
+  ./viewer | cmp - logo.png || fail "the wrapper's array holds other bytes"
+done
+for file in logo.c logo.h; do
+  sed 's/logo\.png\.inc/embedded.inc/; s/logo/embedded/g; s/LOGO_H/EMBEDDED_H/' "$file" |
+    cmp - "$source/examples/meson/embedded.${file#logo.}" || fail "the Meson example's wrapper is not $file"
+done
+echo "ok: the wrapper gives the array and its size, and the Meson example uses it"

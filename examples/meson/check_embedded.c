@@ -1,23 +1,22 @@
 /* Compares the embedded bytes with the file named on the command line. */
-#include <stdio.h>
-#include <string.h>
+#include "embedded.h"
 
-static const unsigned char embedded[] =
-#include "embedded.inc"
+#include <stdio.h>
 
 int main(int argc, char **argv)
 {
-    static unsigned char file[sizeof embedded + 1];
     FILE *f = argc == 2 ? fopen(argv[1], "rb") : NULL;
-    size_t n;
+    size_t n = 0;
+    int c, same = 1;
 
     if (!f) {
         fprintf(stderr, "usage: check_embedded <file that was embedded>\n");
         return 2;
     }
-    n = fread(file, 1, sizeof file, f);
+    for (; (c = getc(f)) != EOF; ++n)
+        same &= n < embedded_size && c == embedded[n];
     fclose(f);
-    if (n != sizeof embedded || memcmp(file, embedded, n) != 0) {
+    if (!same || n != embedded_size) {
         fprintf(stderr, "the embedded bytes differ from %s\n", argv[1]);
         return 1;
     }
