@@ -1,4 +1,4 @@
-# kormelt_embed(<target> <name> SOURCE <file> [ALIGN <bytes>] [SECTION <section>] [TEXT])
+# kormelt_embed(<target> <name> SOURCE <file> [ALIGN <bytes>] [SECTION <section>] [TEXT] [LISTING])
 #
 # Gives <target> the array `const unsigned char <name>[]`, the bytes of
 # <file>, and `const size_t <name>_size`, their number, both with external
@@ -8,56 +8,13 @@
 # array is made from kormelt's C listing, which stays in the build tree.
 # Relative paths are taken as kormelt_add_listing takes them.
 #
-# Run by the build with -P, this file writes the array's source instead.
-
-if(CMAKE_SCRIPT_MODE_FILE AND DEFINED KORMELT_EMBED_PARAMETERS)
-  cmake_policy(VERSION 3.20)
-  include("${KORMELT_EMBED_PARAMETERS}")
-  # The size comes from the listing, not the file, so that a file changed
-  # during the build can never give an array and a size that disagree. A
-  # full line is 110 bytes, the last one 6 bytes an item and 15 besides.
-  file(SIZE "${listing}" length)
-  set(size 0)
-  if(length GREATER 0)
-    math(EXPR full_lines "(${length} - 21) / 110")
-    math(EXPR last_items "(${length} - 110 * ${full_lines} - 15) / 6")
-    math(EXPR size "16 * ${full_lines} + ${last_items}")
-    math(EXPR remade "110 * ${full_lines} + 6 * ${last_items} + 15")
-    if(NOT remade EQUAL length OR last_items LESS 1)
-      message(FATAL_ERROR "kormelt_embed: ${listing} is not a C listing of kormelt's")
-    endif()
-  endif()
-
-  # C has no empty array: an empty file gives one 0 byte and the size 0.
-  set(array "${attributes}const unsigned char ${name}")
-  if(size EQUAL 0)
-    set(definition "${array}[1] = {0};\n")
-    set(size_expression 0)
-  else()
-    set(bound "")
-    set(size_expression "sizeof ${name}")
-    if(text)
-      math(EXPR bound "${size} + 1") # the element past the listing is 0
-      string(APPEND size_expression " - 1")
-    endif()
-    # clang 16 and later take the comment's double-byte pairs for invalid
-    # UTF-8 under -Wpedantic; other compilers see none of this.
-    set(open "#ifdef __has_warning\n#if __has_warning(\"-Winvalid-utf8\")\n")
-    set(close "#endif\n#endif\n")
-    string(CONCAT definition
-      "${open}#pragma clang diagnostic push\n"
-      "#pragma clang diagnostic ignored \"-Winvalid-utf8\"\n${close}"
-      "${array}[${bound}] =\n#include \"${name}.inc\"\n"
-      "${open}#pragma clang diagnostic pop\n${close}")
-  endif()
-  file(WRITE "${output}" "/* Made by kormelt_embed from ${name}.inc; changes here are lost. */\n"
-    "#include \"${name}.h\"\n\n${definition}const size_t ${name}_size = ${size_expression};\n")
-  return()
-endif()
+# Where the compiler takes C23's #embed without a warning, the array is
+# made from a copy of the file instead, far faster; LISTING asks for the
+# listing always.
 
 function(kormelt_embed target name)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "TEXT" "SOURCE;ALIGN;SECTION" "")
-  set(usage "usage: kormelt_embed(<target> <name> SOURCE <file> [ALIGN <bytes>] [SECTION <section>] [TEXT])")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "TEXT;LISTING" "SOURCE;ALIGN;SECTION" "")
+  set(usage "usage: kormelt_embed(<target> <name> SOURCE <file> [ALIGN <bytes>] [SECTION <section>] [TEXT] [LISTING])")
   if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES OR NOT arg_SOURCE)
     message(FATAL_ERROR "${usage}")
   endif()
@@ -106,21 +63,37 @@ extern const size_t @name@_size;
 #endif
 ]] @ONLY)
   set(text OFF)
+  set(embed ON)
+  set(copy "")
+  set(copy_output "")
   if(arg_TEXT)
     set(text ON)
+  endif()
+  if(arg_LISTING)
+    set(embed OFF)
+  else()
+    cmake_path(ABSOLUTE_PATH arg_SOURCE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+               NORMALIZE OUTPUT_VARIABLE input)
+    set(copy COMMAND "${CMAKE_COMMAND}" -E copy "${input}" "${stem}.bin")
+    set(copy_output "${stem}.bin")
   endif()
   file(CONFIGURE OUTPUT "${stem}.embed" CONTENT [[
 set(name @name@)
 set(listing [==[@stem@.inc]==])
 set(output [==[@stem@.@extension@]==])
 set(text @text@)
+set(embed @embed@)
 set(attributes [==[@attributes@]==])
 ]] @ONLY)
 
+  # The copy keeps the name of the file out of the source, and with it any
+  # character that a compiler might warn of.
+  set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/KormeltEmbedSource.cmake")
   add_custom_command(
-    OUTPUT "${stem}.${extension}"
-    COMMAND "${CMAKE_COMMAND}" "-DKORMELT_EMBED_PARAMETERS=${stem}.embed" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
-    DEPENDS "${stem}.inc" "${stem}.embed" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+    OUTPUT "${stem}.${extension}" ${copy_output}
+    ${copy}
+    COMMAND "${CMAKE_COMMAND}" "-DKORMELT_EMBED_PARAMETERS=${stem}.embed" -P "${script}"
+    DEPENDS "${stem}.inc" "${stem}.embed" "${script}"
     COMMENT "Embedding ${arg_SOURCE} as ${name}"
     VERBATIM)
   target_sources("${target}" PRIVATE "${stem}.${extension}" "${stem}.h" "${stem}.inc")

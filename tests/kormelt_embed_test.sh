@@ -26,15 +26,17 @@ for control in '\xe2\x80\xaa' '\xe2\x80\xab' '\xe2\x80\xac' '\xe2\x80\xad' '\xe2
   bytes+="$control\\xc3"
 done
 printf "$bytes" >"$fixtures/random_bytes.bin"
+cp "$fixtures/random_bytes.bin" "$fixtures/listed_bytes.bin"
 printf '日本語のテキスト「かな」\n*/ /* \\\r\nend' >"$fixtures/utf8_text.txt"
 : >"$fixtures/empty_file.bin"
 printf 'aligned\0blob\377' >"$fixtures/aligned_blob.bin"
-names=(random_bytes utf8_text empty_file aligned_blob)
+names=(random_bytes utf8_text empty_file aligned_blob listed_bytes)
 
 strict="-Wall -Wextra -Wpedantic -Werror"
 gcc_flags="$strict -Wbidi-chars=any"
 clang_flags="$strict -Wmissing-variable-declarations"
 
+align=64
 check_program() { # build dir
   (cd "$1" && ./check) || fail "$1: the program found its arrays wrong"
   for name in "${names[@]}"; do
@@ -44,8 +46,22 @@ check_program() { # build dir
   symbol=$(readelf -sW "$1/check" | awk '$8 == "aligned_blob" { print $2, $7 }')
   [ -n "$symbol" ] || fail "$1: no symbol aligned_blob in the program"
   read -r address index <<<"$symbol"
-  (( 16#$address % 64 == 0 )) || fail "$1: aligned_blob at $address is not aligned to 64"
+  (( 16#$address % align == 0 )) || fail "$1: aligned_blob at $address is not aligned to $align"
   readelf -SW "$1/check" | grep -q "\[ *$index\] \.kormelt_blob " || fail "$1: aligned_blob is not in .kormelt_blob"
+}
+
+# Which way the array of random_bytes was made, from the files its object
+# was compiled from: "embed" from the copy of the file, "listing" else. The
+# array of listed_bytes, which asks for the listing, must always be listed.
+path_taken() { # build dir
+  local deps
+  deps=$(ninja -C "$1" -t deps)
+  grep -q "kormelt_embed/check/listed_bytes.inc" <<<"$deps" || fail "$1: listed_bytes was not listed"
+  if grep -q "kormelt_embed/check/random_bytes.bin" <<<"$deps"; then echo embed; else echo listing; fi
+}
+# clang 19 takes #embed in C23, as no other compiler here does.
+expected_path() { # C compiler, language, standard
+  [[ $1 == clang-19 && $2 == C && $3 =~ ^(23|c2x)$ ]] && echo embed || echo listing
 }
 
 # way, generator, C compiler, C++ compiler, languages, standard
@@ -79,28 +95,43 @@ for row in "${consumers[@]}"; do
     -DCMAKE_CXX_FLAGS="$flags" >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "$row: configure"; }
   cmake --build "$dir" -j2 >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "$row: build"; }
   check_program "$dir"
-  echo "ok: $row"
+  if [ "$generator" = Ninja ]; then
+    [ "$(path_taken "$dir")" = "$(expected_path "$cc" "${languages%%;*}" "$standard")" ] ||
+      fail "$row: the array was made the other way"
+  fi
+  echo "ok: $row ($(expected_path "$cc" "${languages%%;*}" "$standard"))"
 done
 
 # An unchanged tree does no work, also after a new configure; a file changed
-# to other bytes of the same size is embedded again.
-ninja_dir="$work/installed-gcc-C-90"
-for step in build configure; do
-  [ "$step" = configure ] && cmake "$ninja_dir" >/dev/null
-  cmake --build "$ninja_dir" | grep -q "ninja: no work to do" || fail "an unchanged tree was built again after $step"
-done
+# to other bytes of the same size is embedded again, either way it is made.
+ninja_dirs=("$work/installed-gcc-C-90")
+[ -d "$work/subdirectory-clang-19-C-23" ] && ninja_dirs+=("$work/subdirectory-clang-19-C-23")
 make_dir="$work/installed-clang-C+CXX-17"
+for dir in "${ninja_dirs[@]}"; do
+  for step in build configure; do
+    [ "$step" = configure ] && cmake "$dir" >/dev/null
+    cmake --build "$dir" | grep -q "ninja: no work to do" || fail "$dir: an unchanged tree was built again after $step"
+  done
+done
 ! cmake --build "$make_dir" | grep -E "Listing|Embedding|Building|Linking" || fail "make built an unchanged tree again"
 sleep 1 # a coarse file clock must still see the change
 printf 'ALIGNED\0BLOB\376' >"$fixtures/aligned_blob.bin"
-for dir in "$ninja_dir" "$make_dir"; do
+printf '\x80' | dd of="$fixtures/random_bytes.bin" bs=1 seek=100 conv=notrunc status=none
+for dir in "${ninja_dirs[@]}" "$make_dir"; do
   cmake --build "$dir" >/dev/null
   check_program "$dir"
 done
-echo "ok: an unchanged tree does no work; a changed file of the same size is embedded again"
+# A changed call is embedded again too.
+align=4096
+for dir in "${ninja_dirs[@]}" "$make_dir"; do
+  cmake "$dir" -DBLOB_ALIGN=$align >/dev/null
+  cmake --build "$dir" >/dev/null
+  check_program "$dir"
+done
+echo "ok: an unchanged tree does no work; a changed file of the same size, or a changed call, is embedded again"
 
 # The generated sources with every compiler, in every standard.
-generated="$ninja_dir/kormelt_embed/check"
+generated="${ninja_dirs[0]}/kormelt_embed/check"
 for compiler in "gcc g++" "clang clang++" "clang-16 clang++-16" "clang-19 clang++-19"; do
   read -r cc cxx <<<"$compiler"
   if ! command -v "$cc" >/dev/null; then
@@ -113,12 +144,17 @@ for compiler in "gcc g++" "clang clang++" "clang-16 clang++-16" "clang-19 clang+
   for standard in c89 c99 c11 c17 c2x c++98 c++11 c++17 c++20 c++2b; do
     out="$work/strict/$cc-$standard"
     mkdir -p "$out"
-    language=(); compile=$cc
-    [[ $standard == c++* ]] && { language=(-x c++); compile=$cxx; }
+    language=(); compile=$cc; lang=C
+    [[ $standard == c++* ]] && { language=(-x c++); compile=$cxx; lang=CXX; }
     # shellcheck disable=SC2086
     $compile -std="$standard" $flags -I "$generated" -o "$out/check" "${language[@]}" "$generated"/*.c \
       "$source/tests/embed_consumer/check.c" 2>"$work/compile.log" || { cat "$work/compile.log"; fail "$cc -std=$standard"; }
     check_program "$out"
+    taken=listing
+    $compile -std="$standard" -M -I "$generated" "${language[@]}" "$generated/random_bytes.c" |
+      grep -q "random_bytes\.bin" && taken=embed
+    [ "$taken" = "$(expected_path "$cc" "$lang" "$standard")" ] ||
+      fail "$cc -std=$standard made the array from the $taken"
   done
   echo "ok: $cc in C89 to C2x and C++98 to C++2b"
 done

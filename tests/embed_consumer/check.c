@@ -3,6 +3,7 @@
    a text, the one byte of an empty file, the alignment. C and C++ alike. */
 #include "aligned_blob.h"
 #include "empty_file.h"
+#include "listed_bytes.h"
 #include "random_bytes.h"
 #include "utf8_text.h"
 
@@ -21,6 +22,7 @@ int main(void)
     ok &= put("random_bytes.out", random_bytes, random_bytes_size);
     ok &= put("utf8_text.out", utf8_text, utf8_text_size);
     ok &= put("empty_file.out", empty_file, empty_file_size);
+    ok &= put("listed_bytes.out", listed_bytes, listed_bytes_size);
     ok &= put("aligned_blob.out", aligned_blob, aligned_blob_size);
     if (utf8_text[utf8_text_size] != 0 || empty_file[0] != 0) {
         fputs("no 0 byte after the text or in the empty array\n", stderr);
