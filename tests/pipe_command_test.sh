@@ -10,15 +10,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/readme_blocks.bash"
 
-command=$(sed -n '/<!-- pipe-command -->/,/^```$/p' "$source/README.md" | sed '1,2d;$d')
+command=$(readme_block "$source/README.md" pipe-command)
 [ -n "$command" ] || fail "README.md shows no pipe command"
 
-# The command runs kormelt by name.
-mkdir "$work/bin"
-{ echo '#!/usr/bin/env bash'; printf 'exec'; printf ' %q' "$@"; echo ' "$@"'; } >"$work/bin/kormelt"
-chmod +x "$work/bin/kormelt"
-export PATH="$work/bin:$PATH"
+kormelt_on_path "$work/bin" "$@"
 mkdir "$work/top" "$work/top/examples"
 cp "$source/examples/sample.txt" "$work/top/examples/"
 cd "$work/top"
