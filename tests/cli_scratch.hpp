@@ -15,8 +15,8 @@
 
 namespace fs = std::filesystem;
 
-inline const std::string banner = "\nKORMELT V3.0  any file to data lines\n"
-                           "for include data in C or ASM source file\n";
+inline const std::string banner = "\nKORMELT V" + tool_short_version + "  any file to data lines\n"
+                                  "for include data in C or ASM source file\n";
 inline const std::string usage = "Command: KORMELT source_name target_name [/C]\n"
                           " [/C] for C, else for ASM\n";
 

@@ -49,6 +49,15 @@ std::vector<cli_case> make_cli_cases()
     std::vector<cli_case> cases = {
         {"no_arguments", {}, usage, 3, std::nullopt},
         {"source_only", {"in.bin"}, usage, 3, std::nullopt},
+        {"help", {"--help"}, usage, 0, std::nullopt},
+        {"help_short", {"-h"}, usage, 0, std::nullopt},
+        {"help_slash_question_mark", {"/?"}, usage, 0, std::nullopt},
+        {"version", {"--version"}, "kormelt " + tool_version + "\n", 0, std::nullopt},
+        {"only_whole_words_ask", {"--versions"}, usage, 3, std::nullopt},
+        // With a second word, a word that asks is a name like any other.
+        {"help_word_as_source", {"--help", "out.txt"}, converted, 0, sample_asm,
+         [](const fs::path& dir) { write_sample_as(dir, "--help"); }},
+        {"version_word_as_target", {"in.bin", "--version", "/C"}, converted, 0, sample_c},
         {"two_names_give_asm", {"in.bin", "out.txt"}, converted, 0, sample_asm},
         {"slash_C", {"in.bin", "out.txt", "/C"}, converted, 0, sample_c},
         {"slash_c", {"in.bin", "out.txt", "/c"}, converted, 0, sample_c},

@@ -10,17 +10,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/readme_blocks.bash"
 
-rule=$(sed -n '/<!-- make-rule -->/,/^```$/p' "$source/README.md" | sed '1,2d;$d')
+rule=$(readme_block "$source/README.md" make-rule)
 man_rule=$(sed -n '/^\.\\" make-rule$/,/^\.EE$/p' "$source/man/kormelt.1" | sed '/^\./d')
 [ -n "$rule" ] || fail "README.md shows no make rule"
 [ "$rule" = "$man_rule" ] || fail "the README and the man page show different make rules"
 
-# The rule runs kormelt by name.
-mkdir "$work/bin"
-{ echo '#!/usr/bin/env bash'; printf 'exec'; printf ' %q' "$@"; echo ' "$@"'; } >"$work/bin/kormelt"
-chmod +x "$work/bin/kormelt"
-export PATH="$work/bin:$PATH"
+kormelt_on_path "$work/bin" "$@"
 cd "$work"
 printf 'all: data.bin.inc\n\n%s\n' "$rule" >Makefile
 
@@ -66,7 +63,7 @@ echo "ok: the make rule lists, lists again after a change, and fails cleanly"
 # warnings, give another source the array and its size; the Meson example
 # carries the same wrapper under its own names.
 cd "$work"
-block() { sed -n "/<!-- $1 -->/,/^\`\`\`\$/p" "$source/README.md" | sed '1,2d;$d'; }
+block() { readme_block "$source/README.md" "$1"; }
 mkdir wrapper
 cd wrapper
 block wrapper-source >logo.c

@@ -5,18 +5,11 @@
 // and writes each array back to a file named after its fixture; and one
 // assembler program that includes them one after the other.
 
+#include "doc_blocks.hpp"
 #include "toolchain_fixtures.hpp"
 
 #include <string>
 #include <utility>
-
-// The text between start and the next end, or "" when there is none.
-inline std::string between(const std::string& text, const std::string& start, const std::string& end)
-{
-    const std::size_t from = text.find(start);
-    const std::size_t to = from == std::string::npos ? from : text.find(end, from + start.size());
-    return to == std::string::npos ? "" : text.substr(from + start.size(), to - from - start.size());
-}
 
 // The README's lines with its array and listing named after the fixture.
 inline std::string included(std::string snippet, const std::string& name)

@@ -135,11 +135,8 @@ INSTANTIATE_TEST_SUITE_P(all, toolchains_take_listings, testing::ValuesIn(toolch
 
 TEST(strict_include, the_man_page_shows_the_readme_s_lines)
 {
-    const std::string man = between(read_file(KORMELT_MAN_PAGE), ".\\\" strict-include\n.EX\n", ".EE\n");
-    ASSERT_NE(man, "") << "the man page shows no strict include";
-    std::string shown = man; // as man prints it: "\-" is a plain "-"
-    for (std::size_t at = shown.find("\\-"); at != std::string::npos; at = shown.find("\\-", at))
-        shown.erase(at, 1);
+    const std::string shown = man_example(read_file(KORMELT_MAN_PAGE), "strict-include");
+    ASSERT_NE(shown, "") << "the man page shows no strict include";
     EXPECT_EQ(shown, readme_include());
 }
 

@@ -3,15 +3,33 @@
 #include "listing/listing.hpp"
 
 #include <cinttypes>
+#include <cstring>
+#include <initializer_list>
+
+// The build passes the project's version, so that it is written in one place.
+#if !defined(KORMELT_VERSION) || !defined(KORMELT_SHORT_VERSION)
+#error "build with KORMELT_VERSION and KORMELT_SHORT_VERSION defined, as CMakeLists.txt does"
+#endif
 
 namespace {
 
 constexpr const char* banner = "\n"
-                               "KORMELT V3.0  any file to data lines\n"
+                               "KORMELT V" KORMELT_SHORT_VERSION "  any file to data lines\n"
                                "for include data in C or ASM source file\n";
 
 constexpr const char* usage = "Command: KORMELT source_name target_name [/C]\n"
                               " [/C] for C, else for ASM\n";
+
+// Only a lone word asks: with a second word it is a source's name.
+bool lone_word_is(const command_words& words, std::initializer_list<const char*> asks)
+{
+    if (words.count != 2)
+        return false;
+    for (const char* ask : asks)
+        if (std::strcmp(words.word[1], ask) == 0)
+            return true;
+    return false;
+}
 
 dialect choose_dialect(const command_words& words)
 {
@@ -30,6 +48,14 @@ int main(int argc, char** argv)
     fail_writes_on_broken_pipes();
     std::fputs(banner, stdout);
     const command_words words = read_command_words(argc, argv);
+    if (lone_word_is(words, {"--help", "-h", "/?"})) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (lone_word_is(words, {"--version"})) {
+        std::fputs("kormelt " KORMELT_VERSION "\n", stdout);
+        return 0;
+    }
     if (words.count < 3)
         fatal_error(usage);
     open_source(words.word[1]);
