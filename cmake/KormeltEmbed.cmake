@@ -14,9 +14,9 @@
 
 function(kormelt_embed target name)
   cmake_parse_arguments(PARSE_ARGV 2 arg "TEXT;LISTING" "SOURCE;ALIGN;SECTION" "")
-  set(usage "usage: kormelt_embed(<target> <name> SOURCE <file> [ALIGN <bytes>] [SECTION <section>] [TEXT] [LISTING])")
   if(arg_UNPARSED_ARGUMENTS OR arg_KEYWORDS_MISSING_VALUES OR NOT arg_SOURCE)
-    message(FATAL_ERROR "${usage}")
+    message(FATAL_ERROR "usage: kormelt_embed(<target> <name> SOURCE <file> [ALIGN <bytes>] "
+                        "[SECTION <section>] [TEXT] [LISTING])")
   endif()
   if(NOT TARGET "${target}")
     message(FATAL_ERROR "kormelt_embed: there is no target ${target}; call it after the target is made")
@@ -46,7 +46,32 @@ function(kormelt_embed target name)
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/kormelt_embed/${target}")
   set(stem "${dir}/${name}")
   kormelt_add_listing("${stem}.inc" SOURCE "${arg_SOURCE}" DIALECT C)
-  # Written only when they change, so that a new configure rebuilds nothing.
+  kormelt_embed_configure_files("${stem}" "${name}" "${extension}" "${attributes}" ${arg_TEXT} ${arg_LISTING})
+
+  # A copy of the file for #embed keeps its name out of the source, and
+  # with it any character that a compiler might warn of.
+  set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/KormeltEmbedSource.cmake")
+  set(copy "")
+  if(NOT arg_LISTING)
+    cmake_path(ABSOLUTE_PATH arg_SOURCE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+               NORMALIZE OUTPUT_VARIABLE input)
+    set(copy BYPRODUCTS "${stem}.bin" COMMAND "${CMAKE_COMMAND}" -E copy "${input}" "${stem}.bin")
+  endif()
+  add_custom_command(
+    OUTPUT "${stem}.${extension}"
+    ${copy}
+    COMMAND "${CMAKE_COMMAND}" "-DKORMELT_EMBED_PARAMETERS=${stem}.embed" -P "${script}"
+    DEPENDS "${stem}.inc" "${stem}.embed" "${script}"
+    COMMENT "Embedding ${arg_SOURCE} as ${name}"
+    VERBATIM)
+  target_sources("${target}" PRIVATE "${stem}.${extension}" "${stem}.h" "${stem}.inc")
+  target_include_directories("${target}" PUBLIC "$<BUILD_INTERFACE:${dir}>")
+endfunction()
+
+# The header that declares the array and its size, and the parameters from
+# which the build writes the array's source, each written only when it
+# changes, so that a new configure rebuilds nothing.
+function(kormelt_embed_configure_files stem name extension attributes text listing_only)
   file(CONFIGURE OUTPUT "${stem}.h" CONTENT [[
 /* Made by kormelt_embed: the bytes of an embedded file. */
 #ifndef KORMELT_EMBED_@name@_H
@@ -62,42 +87,14 @@ extern const size_t @name@_size;
 #endif
 #endif
 ]] @ONLY)
-  set(text OFF)
-  set(embed ON)
-  set(copy "")
-  set(copy_output "")
-  if(arg_TEXT)
-    set(text ON)
-  endif()
-  if(arg_LISTING)
-    set(embed OFF)
-  else()
-    cmake_path(ABSOLUTE_PATH arg_SOURCE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-               NORMALIZE OUTPUT_VARIABLE input)
-    set(copy COMMAND "${CMAKE_COMMAND}" -E copy "${input}" "${stem}.bin")
-    set(copy_output "${stem}.bin")
-  endif()
   file(CONFIGURE OUTPUT "${stem}.embed" CONTENT [[
 set(name @name@)
 set(listing [==[@stem@.inc]==])
 set(output [==[@stem@.@extension@]==])
 set(text @text@)
-set(embed @embed@)
+set(listing_only @listing_only@)
 set(attributes [==[@attributes@]==])
 ]] @ONLY)
-
-  # The copy keeps the name of the file out of the source, and with it any
-  # character that a compiler might warn of.
-  set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/KormeltEmbedSource.cmake")
-  add_custom_command(
-    OUTPUT "${stem}.${extension}" ${copy_output}
-    ${copy}
-    COMMAND "${CMAKE_COMMAND}" "-DKORMELT_EMBED_PARAMETERS=${stem}.embed" -P "${script}"
-    DEPENDS "${stem}.inc" "${stem}.embed" "${script}"
-    COMMENT "Embedding ${arg_SOURCE} as ${name}"
-    VERBATIM)
-  target_sources("${target}" PRIVATE "${stem}.${extension}" "${stem}.h" "${stem}.inc")
-  target_include_directories("${target}" PUBLIC "$<BUILD_INTERFACE:${dir}>")
 endfunction()
 
 # The attribute that aligns the array and places it in a section, in the

@@ -44,7 +44,7 @@ if(size GREATER 0)
 endif()
 
 set(source "/* Made by kormelt_embed from ${name}.inc; changes here are lost. */\n#include \"${name}.h\"\n\n")
-if(NOT embed)
+if(listing_only)
   file(WRITE "${output}" "${source}${listing_path}")
   return()
 endif()
