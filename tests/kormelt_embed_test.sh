@@ -59,9 +59,13 @@ path_taken() { # build dir
   grep -q "kormelt_embed/check/listed_bytes.inc" <<<"$deps" || fail "$1: listed_bytes was not listed"
   if grep -q "kormelt_embed/check/random_bytes.bin" <<<"$deps"; then echo embed; else echo listing; fi
 }
-# clang 19 takes #embed in C23, as no other compiler here does.
+# clang 19 and gcc 15 take #embed in C23 without a word; in C++, gcc 15
+# only from C++26 on, and clang 19 never.
 expected_path() { # C compiler, language, standard
-  [[ $1 == clang-19 && $2 == C && $3 =~ ^(23|c2x)$ ]] && echo embed || echo listing
+  local major needed=19
+  major=$("$1" -dumpversion | cut -d. -f1)
+  "$1" --version | grep -q clang || needed=15
+  [[ $2 == C && $3 =~ ^(23|c2x)$ ]] && ((major >= needed)) && echo embed || echo listing
 }
 
 # way, generator, C compiler, C++ compiler, languages, standard
