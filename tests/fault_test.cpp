@@ -37,6 +37,7 @@ struct source_cookie {
 
 struct target_cookie {
     std::size_t budget; // bytes accepted in all; a write beyond gets only the rest
+    bool close_fails;
     stream_log* log;
 };
 
@@ -70,8 +71,9 @@ int close_source(void* cookie)
 
 int close_target(void* cookie)
 {
-    static_cast<target_cookie*>(cookie)->log->target_closed = true;
-    return 0;
+    auto& target = *static_cast<target_cookie*>(cookie);
+    target.log->target_closed = true;
+    return target.close_fails ? -1 : 0;
 }
 
 struct child_result {
@@ -108,6 +110,7 @@ struct fault_case {
     const char* message;
     std::size_t kept;              // bytes of the listing the target keeps
     std::size_t source_bytes_read; // no source byte is read after a write fault
+    bool close_fails = false;      // the file's close fails after every byte went through
 };
 
 std::vector<std::uint8_t> source_bytes(std::size_t size)
@@ -124,6 +127,9 @@ constexpr std::size_t full_line = 6 * 16 + 14;
 const std::vector<fault_case> fault_cases = {
     // Record 0 is listed; the look-ahead read after record 1 delivers 8 bytes and fails.
     {"read_fails_midway", 200, 40, SIZE_MAX, 0, "Failed Reading\n", full_line, 40},
+    // The look-ahead read of record 1 delivers 15 bytes and fails: one short
+    // of a record, as a truncated last record would be.
+    {"read_fails_in_the_last_byte_of_a_record", 40, 31, SIZE_MAX, 0, "Failed Reading\n", 0, 31},
     // Line 2 is refused whole, after records 0 to 2 and the look-ahead record 3 were read.
     {"write_accepts_nothing", 200, SIZE_MAX, 2 * full_line, 0, "Failed Writing\n",
      2 * full_line, 64},
@@ -131,6 +137,9 @@ const std::vector<fault_case> fault_cases = {
      2 * full_line + 10, 64},
     // The loop's one flush of a full 4096-byte buffer goes through; the close's does not.
     {"close_flush_fails", 1000, SIZE_MAX, 4096, 4096, "Failed Writing\n", 4096, 1000},
+    // Every line reaches the file, which then fails to close (as a network
+    // file system may report a failed write only there).
+    {"close_fails_after_the_flush", 1000, SIZE_MAX, SIZE_MAX, 4096, "Failed Writing\n", SIZE_MAX, 1000, true},
 };
 
 class faults : public testing::TestWithParam<fault_case> {};
@@ -144,7 +153,7 @@ TEST_P(faults, end_with_status_3_and_keep_what_was_written)
     auto* log = new (shared) stream_log{};
     const child_result result = run_in_child([&] {
         source_cookie source_state{&source, row.read_fails_at, 0, log};
-        target_cookie target_state{row.write_budget, log};
+        target_cookie target_state{row.write_budget, row.close_fails, log};
         source_file = fopencookie(&source_state, "rb", {read_source, nullptr, nullptr, close_source});
         target_file = fopencookie(&target_state, "wb", {nullptr, write_target, nullptr, close_target});
         // Unbuffered, the source hands over exactly the bytes the loop asks
