@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +143,12 @@ const std::vector<fault_case> fault_cases = {
     {"close_fails_after_the_flush", 1000, SIZE_MAX, SIZE_MAX, 4096, "Failed Writing\n", SIZE_MAX, 1000, true},
 };
 
+// Names the row in a failure, instead of its bytes.
+void PrintTo(const fault_case& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class faults : public testing::TestWithParam<fault_case> {};
 
 TEST_P(faults, end_with_status_3_and_keep_what_was_written)
@@ -180,21 +187,41 @@ TEST_P(faults, end_with_status_3_and_keep_what_was_written)
 INSTANTIATE_TEST_SUITE_P(table, faults, testing::ValuesIn(fault_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A stream of the C library's own making has no descriptor, so nothing can
-// tell whether it is the target's file: an existing target is refused and
-// keeps its content.
-TEST(same_file_check, refuses_the_target_when_it_cannot_tell)
+// Opens the target in a child once the source is open, and expects it
+// refused with its content kept.
+void expect_refused_and_kept(std::FILE* (*open_source)(), const std::string& target)
 {
-    const std::string target = testing::TempDir() + "kormelt-fault-kept-" + std::to_string(getpid());
-    write_file(target, "kept");
     const child_result result = run_in_child([&] {
-        source_file = fopencookie(nullptr, "rb", {nullptr, nullptr, nullptr, nullptr});
+        source_file = open_source();
         open_target(target.c_str());
     });
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "Failed create Target\n");
     EXPECT_EQ(read_file(target), "kept");
+}
+
+// A stream of the C library's own making has no descriptor, so nothing can
+// tell whether it is the target's file.
+TEST(same_file_check, refuses_the_target_when_it_cannot_tell)
+{
+    const std::string target = testing::TempDir() + "kormelt-fault-kept-" + std::to_string(getpid());
+    write_file(target, "kept");
+    expect_refused_and_kept([] { return fopencookie(nullptr, "rb", {nullptr, nullptr, nullptr, nullptr}); },
+                            target);
     std::remove(target.c_str());
+}
+
+// A target that cannot be cut would be written over, its old bytes left
+// after the listing. A memory file sealed against shrinking is one, named
+// as a shell names a descriptor it hands over.
+TEST(target_check, refuses_a_target_that_cannot_be_emptied)
+{
+    const int sealed = memfd_create("kormelt-sealed", MFD_ALLOW_SEALING);
+    ASSERT_GE(sealed, 0);
+    ASSERT_EQ(write(sealed, "kept", 4), 4);
+    ASSERT_EQ(fcntl(sealed, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+    expect_refused_and_kept([] { return std::fopen("/dev/null", "rb"); }, "/dev/fd/" + std::to_string(sealed));
+    close(sealed);
 }
 
 } // namespace
