@@ -191,6 +191,17 @@ TEST(kernels, no_set_lets_a_bidi_control_into_a_comment)
             }
 }
 
+// A caller that hands over no byte, or more than a record, has made a
+// mistake that would otherwise overrun the line: the process ends.
+TEST(format_line, ends_the_process_on_a_record_of_no_byte_or_more_than_16)
+{
+    const std::vector<std::uint8_t> bytes(record_size + 1, 'A');
+    const std::span<const std::uint8_t> none = std::span(bytes).first(0);
+    EXPECT_DEATH(format_line(none, true, false, dialect::c), "");
+    EXPECT_DEATH(format_line(bytes, true, false, dialect::c), "");
+    EXPECT_DEATH(render_comment(bytes), "");
+}
+
 TEST(hex_digit, gives_uppercase_digits_of_the_low_nibble)
 {
     const std::string digits = "0123456789ABCDEF";
