@@ -33,6 +33,9 @@ TEST(no_ssse3, lists_as_this_processor_does_in_both_dialects)
 #else
     if (tool_command.size() > 1)
         GTEST_SKIP() << "the tool already runs under an emulator";
+#ifdef KORMELT_SANITIZED_TOOL
+    GTEST_SKIP() << "qemu-user cannot run a tool built with the sanitizers: their shadow memory takes all RAM";
+#endif
     const fs::path dir = make_scratch();
     const std::string source = every_path_source();
     write_file(dir / "source.bin", source);
