@@ -10,6 +10,7 @@
 
 namespace {
 
+#if defined(__x86_64__) && defined(__linux__)
 // Text, random bytes, each bidirectional control after a letter and before
 // a high byte at every place in a record, and a short last record with a
 // pair and a control: every path of every kernel set.
@@ -28,9 +29,6 @@ std::string every_path_source()
 
 TEST(no_ssse3, lists_as_this_processor_does_in_both_dialects)
 {
-#if !defined(__x86_64__) || !defined(__linux__)
-    GTEST_SKIP() << "qemu-x86_64 runs x86-64 Linux programs only";
-#else
     if (tool_command.size() > 1)
         GTEST_SKIP() << "the tool already runs under an emulator";
 #ifdef KORMELT_SANITIZED_TOOL
@@ -52,7 +50,12 @@ TEST(no_ssse3, lists_as_this_processor_does_in_both_dialects)
             << dialect_switch << ": the listings differ";
     }
     fs::remove_all(dir);
-#endif
 }
+#else
+TEST(no_ssse3, lists_as_this_processor_does_in_both_dialects)
+{
+    GTEST_SKIP() << "qemu-x86_64 runs x86-64 Linux programs only";
+}
+#endif
 
 } // namespace
