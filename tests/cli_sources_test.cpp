@@ -1,5 +1,6 @@
 // Runs the built tool on sources that need more than a row of the table:
-// read-only, named by a short name, a pipe, past 4 GiB, random.
+// read-only, named by a short name, a pipe, on a file system of its own
+// with the target's inode number, past 4 GiB, random.
 
 #include "cli_scratch.hpp"
 #include "listing_model.hpp"
