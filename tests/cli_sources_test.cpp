@@ -1,5 +1,6 @@
 // Runs the built tool on sources that need more than a row of the table:
-// read-only, named by a short name, a pipe, past 4 GiB, random.
+// read-only, named by a short name, a pipe, on a file system of its own
+// with the target's inode number, past 4 GiB, random.
 
 #include "cli_scratch.hpp"
 #include "listing_model.hpp"
@@ -65,6 +66,43 @@ TEST(cli_sources, pipe_source_ends_with_its_input)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, banner + converted);
     EXPECT_EQ(read_file(dir / "out.txt"), sample_asm);
+    fs::remove_all(dir);
+}
+#endif
+
+#ifndef _WIN32
+// A fresh tmpfs gives its first file inode 2, so files on two of them share
+// an inode number and only the device tells them apart. The file systems
+// are mounted in a mount namespace of their own, which takes them away.
+TEST(cli_sources, files_of_two_file_systems_with_one_inode_number_differ)
+{
+    // root may make a mount namespace; another user needs a user namespace
+    // around it.
+    std::vector<std::string> command = {"unshare", geteuid() == 0 ? "-m" : "-rm"};
+    const fs::path dir = make_scratch();
+    const run_result allowed = run_tool(dir, {"true"}, command);
+    if (allowed.status != 0) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "mount namespaces are not allowed here (unshare " << command[1] << "): " << allowed.err;
+    }
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    const char* const script = R"sh(mount -t tmpfs kormelt a && mount -t tmpfs kormelt b || exit 77
+cp in.bin a/in.bin && : >b/out.txt || exit 1
+[ "$(stat -c %i a/in.bin)" = "$(stat -c %i b/out.txt)" ] || { echo "the inode numbers differ" >&2; exit 77; }
+"$@" a/in.bin b/out.txt /C
+status=$?
+cp b/out.txt out.txt
+exit $status)sh";
+    command.insert(command.end(), {"sh", "-c", script, "sh"});
+    const run_result result = run_tool(dir, tool_command, command);
+    if (result.status == 77) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "two tmpfs files with one inode number cannot be made here: " << result.err;
+    }
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, banner + converted);
+    EXPECT_EQ(read_file(dir / "out.txt"), sample_c);
     fs::remove_all(dir);
 }
 #endif

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@ struct source_cookie {
 
 struct target_cookie {
     std::size_t budget; // bytes accepted in all; a write beyond gets only the rest
+    bool close_fails;
     stream_log* log;
 };
 
@@ -70,8 +72,9 @@ int close_source(void* cookie)
 
 int close_target(void* cookie)
 {
-    static_cast<target_cookie*>(cookie)->log->target_closed = true;
-    return 0;
+    auto& target = *static_cast<target_cookie*>(cookie);
+    target.log->target_closed = true;
+    return target.close_fails ? -1 : 0;
 }
 
 struct child_result {
@@ -108,6 +111,7 @@ struct fault_case {
     const char* message;
     std::size_t kept;              // bytes of the listing the target keeps
     std::size_t source_bytes_read; // no source byte is read after a write fault
+    bool close_fails = false;      // the file's close fails after every byte went through
 };
 
 std::vector<std::uint8_t> source_bytes(std::size_t size)
@@ -124,6 +128,9 @@ constexpr std::size_t full_line = 6 * 16 + 14;
 const std::vector<fault_case> fault_cases = {
     // Record 0 is listed; the look-ahead read after record 1 delivers 8 bytes and fails.
     {"read_fails_midway", 200, 40, SIZE_MAX, 0, "Failed Reading\n", full_line, 40},
+    // The look-ahead read of record 1 delivers 15 bytes and fails: one short
+    // of a record, as a truncated last record would be.
+    {"read_fails_in_the_last_byte_of_a_record", 40, 31, SIZE_MAX, 0, "Failed Reading\n", 0, 31},
     // Line 2 is refused whole, after records 0 to 2 and the look-ahead record 3 were read.
     {"write_accepts_nothing", 200, SIZE_MAX, 2 * full_line, 0, "Failed Writing\n",
      2 * full_line, 64},
@@ -131,7 +138,16 @@ const std::vector<fault_case> fault_cases = {
      2 * full_line + 10, 64},
     // The loop's one flush of a full 4096-byte buffer goes through; the close's does not.
     {"close_flush_fails", 1000, SIZE_MAX, 4096, 4096, "Failed Writing\n", 4096, 1000},
+    // Every line reaches the file, which then fails to close (as a network
+    // file system may report a failed write only there).
+    {"close_fails_after_the_flush", 1000, SIZE_MAX, SIZE_MAX, 4096, "Failed Writing\n", SIZE_MAX, 1000, true},
 };
+
+// Names the row in a failure, instead of its bytes.
+void PrintTo(const fault_case& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class faults : public testing::TestWithParam<fault_case> {};
 
@@ -144,7 +160,7 @@ TEST_P(faults, end_with_status_3_and_keep_what_was_written)
     auto* log = new (shared) stream_log{};
     const child_result result = run_in_child([&] {
         source_cookie source_state{&source, row.read_fails_at, 0, log};
-        target_cookie target_state{row.write_budget, log};
+        target_cookie target_state{row.write_budget, row.close_fails, log};
         source_file = fopencookie(&source_state, "rb", {read_source, nullptr, nullptr, close_source});
         target_file = fopencookie(&target_state, "wb", {nullptr, write_target, nullptr, close_target});
         // Unbuffered, the source hands over exactly the bytes the loop asks
@@ -171,21 +187,41 @@ TEST_P(faults, end_with_status_3_and_keep_what_was_written)
 INSTANTIATE_TEST_SUITE_P(table, faults, testing::ValuesIn(fault_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A stream of the C library's own making has no descriptor, so nothing can
-// tell whether it is the target's file: an existing target is refused and
-// keeps its content.
-TEST(same_file_check, refuses_the_target_when_it_cannot_tell)
+// Opens the target in a child once the source is open, and expects it
+// refused with its content kept.
+void expect_refused_and_kept(std::FILE* (*open_source)(), const std::string& target)
 {
-    const std::string target = testing::TempDir() + "kormelt-fault-kept-" + std::to_string(getpid());
-    write_file(target, "kept");
     const child_result result = run_in_child([&] {
-        source_file = fopencookie(nullptr, "rb", {nullptr, nullptr, nullptr, nullptr});
+        source_file = open_source();
         open_target(target.c_str());
     });
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "Failed create Target\n");
     EXPECT_EQ(read_file(target), "kept");
+}
+
+// A stream of the C library's own making has no descriptor, so nothing can
+// tell whether it is the target's file.
+TEST(same_file_check, refuses_the_target_when_it_cannot_tell)
+{
+    const std::string target = testing::TempDir() + "kormelt-fault-kept-" + std::to_string(getpid());
+    write_file(target, "kept");
+    expect_refused_and_kept([] { return fopencookie(nullptr, "rb", {nullptr, nullptr, nullptr, nullptr}); },
+                            target);
     std::remove(target.c_str());
+}
+
+// A target that cannot be cut would be written over, its old bytes left
+// after the listing. A memory file sealed against shrinking is one, named
+// as a shell names a descriptor it hands over.
+TEST(target_check, refuses_a_target_that_cannot_be_emptied)
+{
+    const int sealed = memfd_create("kormelt-sealed", MFD_ALLOW_SEALING);
+    ASSERT_GE(sealed, 0);
+    ASSERT_EQ(write(sealed, "kept", 4), 4);
+    ASSERT_EQ(fcntl(sealed, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+    expect_refused_and_kept([] { return std::fopen("/dev/null", "rb"); }, "/dev/fd/" + std::to_string(sealed));
+    close(sealed);
 }
 
 } // namespace

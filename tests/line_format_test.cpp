@@ -84,6 +84,11 @@ const std::vector<line_case> line_cases = {
      "\t\t\t\tDB\t0C3H,0E2H,081H,0A6H,0C3H,0A1H\t; \xC3...\xC3\xA1 \r\n"},
     {"bidi_mark_between_pairs", "\xB0\xA1\xE2\x80\x8F\xB0\xA1" "x", false, false, dialect::c,
      "\t\t\t\t 0xB0,0xA1,0xE2,0x80,0x8F,0xB0,0xA1,0x78};\t/* \xB0\xA1...\xB0.x */\r\n"},
+    // Every E2 of the record is looked at, not only the first.
+    {"bidi_control_after_another_e2_sequence", "\xE2\x80\xA6\xC3\xE2\x80\xAE\xC3" "ABCDEFGH", false, true,
+     dialect::c,
+     "\t\t\t\t 0xE2,0x80,0xA6,0xC3,0xE2,0x80,0xAE,0xC3,0x41,0x42,0x43,0x44,0x45,0x46,0x47,0x48,"
+     "\t/* \xE2\x80\xA6\xC3...\xC3" "ABCDEFGH */\r\n"},
     // U+2026, U+202F, U+2065, U+206A and U+200D are no controls.
     {"e2_pairs_that_are_no_controls", "\xE2\x80\xA6\xC3\xE2\x80\xAF\xC3\xE2\x81\xA5\xC3\xE2\x81\xAA\xC3", false,
      true, dialect::assembler,
@@ -184,6 +189,17 @@ TEST(kernels, no_set_lets_a_bidi_control_into_a_comment)
                         ASSERT_EQ(comment.find(any), std::string::npos) << at << " " << n;
                 }
             }
+}
+
+// A caller that hands over no byte, or more than a record, has made a
+// mistake that would otherwise overrun the line: the process ends.
+TEST(format_line, ends_the_process_on_a_record_of_no_byte_or_more_than_16)
+{
+    const std::vector<std::uint8_t> bytes(record_size + 1, 'A');
+    const std::span<const std::uint8_t> none = std::span(bytes).first(0);
+    EXPECT_DEATH(format_line(none, true, false, dialect::c), "");
+    EXPECT_DEATH(format_line(bytes, true, false, dialect::c), "");
+    EXPECT_DEATH(render_comment(bytes), "");
 }
 
 TEST(hex_digit, gives_uppercase_digits_of_the_low_nibble)

@@ -13,7 +13,7 @@ static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
 command_words read_command_words(int argc, char** argv)
 {
     command_words words{argc, {}};
-    for (int i = 0; i < argc && i < 4; ++i)
+    for (std::size_t i = 0; i < words.word.size() && i < static_cast<std::size_t>(argc); ++i)
         words.word[i] = argv[i];
     return words;
 }

@@ -74,13 +74,13 @@ command_words read_command_words(int argc, char** argv)
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) {
-        for (int i = 0; i < argc && i < 4; ++i)
+        for (std::size_t i = 0; i < words.word.size() && i < static_cast<std::size_t>(argc); ++i)
             words.word[i] = argv[i];
         return words;
     }
     words.count = count;
     char* at = utf8_words.data();
-    for (int i = 0; i < count && i < 4; ++i) {
+    for (std::size_t i = 0; i < words.word.size() && i < static_cast<std::size_t>(count); ++i) {
         const int room = static_cast<int>(utf8_words.data() + utf8_words.size() - at);
         const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, at, room, nullptr, nullptr);
         words.word[i] = at;

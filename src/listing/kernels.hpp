@@ -38,6 +38,11 @@ extern const kernel_set ssse3_kernels;
 // first; the last is the fastest.
 std::span<const kernel_set* const> usable_kernel_sets();
 
+#if KORMELT_X86_64_KERNELS
+// The sets for a processor whose cpuid leaf 1 gives this ECX.
+std::span<const kernel_set* const> kernel_sets_for(unsigned leaf_1_ecx);
+#endif
+
 // The fastest set this processor runs: the one format_line uses, and the
 // record loop for its full records.
 const kernel_set& chosen_kernels();

@@ -25,10 +25,12 @@ constexpr char hex_digit(unsigned v)
     return static_cast<char>(v < 10 ? 0x30 + v : 0x37 + v);
 }
 
-// The comment column of a record: one character per byte, so only the first
-// record.size() characters count.
+// The comment column of a record of up to 16 bytes: one character per
+// byte, so only the first record.size() characters count. A longer record
+// ends the process.
 std::array<char, record_size> render_comment(std::span<const std::uint8_t> record);
 
-// One listing line, CR LF included, for a record of 1 to 16 bytes.
+// One listing line, CR LF included, for a record of 1 to 16 bytes; a record
+// of any other size ends the process.
 listing_line format_line(std::span<const std::uint8_t> record, bool first,
                          bool more_follows, dialect form);
