@@ -103,7 +103,10 @@ TEST_P(documents, cmake_example_builds_a_program_that_holds_the_bytes)
 
     for (const auto& step : {std::vector<std::string>{CMAKE_COMMAND, "-S", "src", "-B", "build",
                                                       "-DCMAKE_PREFIX_PATH=" + prefix.string()},
-                             std::vector<std::string>{CMAKE_COMMAND, "--build", "build"}}) {
+                             // Under a make (a package's make test), the build would
+                             // take its job server, whose descriptors are not open here.
+                             std::vector<std::string>{CMAKE_COMMAND, "-E", "env", "--unset=MAKEFLAGS",
+                                                      CMAKE_COMMAND, "--build", "build"}}) {
         const run_result done = run_process(step, dir);
         ASSERT_EQ(done.status, 0) << done.out << done.err;
     }
