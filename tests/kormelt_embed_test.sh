@@ -199,3 +199,17 @@ for row in "${bad_calls[@]}"; do
   tr -s ' \n' ' ' <"$work/bad.log" | grep -qF "$message" || { cat "$work/bad.log"; fail "not \"$message\""; }
 done
 echo "ok: each bad call stops the configure with its message"
+
+# A tool that writes something other than a C listing, as another tool
+# named by KORMELT_EXECUTABLE might, fails the build rather than give an
+# array and a size that do not match.
+mkdir "$work/other-tool"
+printf '#!/bin/sh\nprintf "this is not a listing at all\\r\\n" >"$2"\n' >"$work/other-tool/kormelt"
+chmod +x "$work/other-tool/kormelt"
+cmake -S "$source/tests/embed_consumer" -B "$work/other" -DKORMELT_SOURCE_DIR="$source" \
+  -DKORMELT_EXECUTABLE="$work/other-tool/kormelt" -DFIXTURES="$fixtures" -DLANGUAGES=C -G Ninja >/dev/null
+if cmake --build "$work/other" >"$work/other.log" 2>&1; then
+  fail "an array was made from what is not a C listing"
+fi
+tr -s ' \n' ' ' <"$work/other.log" | grep -q "is not a C listing of kormelt's" || { cat "$work/other.log"; fail "no word of the listing"; }
+echo "ok: what is not a C listing fails the build"
