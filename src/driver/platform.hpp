@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <span>
 
 // What differs between Windows and the POSIX systems: how the words of the
 // command line arrive, how a file is opened by its name, how two open files
@@ -15,6 +16,9 @@ struct command_words {
 };
 
 command_words read_command_words(int argc, char** argv);
+
+// Every word of the command line, in UTF-8.
+std::span<const char* const> all_command_words(int argc, char** argv);
 
 // An existing file, for reading; null when it cannot be read as a file.
 std::FILE* open_for_reading(const char* name);

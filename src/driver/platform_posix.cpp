@@ -18,6 +18,11 @@ command_words read_command_words(int argc, char** argv)
     return words;
 }
 
+std::span<const char* const> all_command_words(int argc, char** argv)
+{
+    return {argv, static_cast<std::size_t>(argc)};
+}
+
 std::FILE* open_for_reading(const char* name)
 {
     std::FILE* file = std::fopen(name, "rb");

@@ -7,6 +7,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -88,6 +89,26 @@ command_words read_command_words(int argc, char** argv)
     }
     LocalFree(wide);
     return words;
+}
+
+std::span<const char* const> all_command_words(int argc, char** argv)
+{
+    // A command line of 32767 units has at most half as many words.
+    static std::array<const char*, 16384> all;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return {argv, static_cast<std::size_t>(argc)};
+    char* at = utf8_words.data();
+    const std::size_t words = std::min(static_cast<std::size_t>(count), all.size());
+    for (std::size_t i = 0; i < words; ++i) {
+        const int room = static_cast<int>(utf8_words.data() + utf8_words.size() - at);
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, at, room, nullptr, nullptr);
+        all[i] = at;
+        at += bytes > 0 ? bytes : 0;
+    }
+    LocalFree(wide);
+    return {all.data(), words};
 }
 
 std::FILE* open_for_reading(const char* name)
