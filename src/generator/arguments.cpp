@@ -1,0 +1,103 @@
+#include "generator/arguments.hpp"
+
+#include "driver/files.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#ifndef KORMELT_VERSION
+#error "build with KORMELT_VERSION defined, as CMakeLists.txt does"
+#endif
+
+namespace {
+
+constexpr const char* usage =
+    "usage: kormelt-embed [--align <bytes>] [--section <section>] [--text] [--listing]\n"
+    "                     [--stamp <file>] <name> <file> <folder>\n";
+
+bool is_identifier(std::string_view name)
+{
+    const auto letter = [](char c) { return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (name.empty() || !letter(name[0]))
+        return false;
+    for (const char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9'))
+            return false;
+    return true;
+}
+
+// A power of two that every assembler and compiler here takes.
+std::uint32_t alignment(const char* word)
+{
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(word, &end, 10);
+    if (word[0] < '1' || word[0] > '9' || *end != '\0' || value > 1073741824u || (value & (value - 1)) != 0)
+        embed_error("--align takes a power of two from 1 to 1073741824, not ", word);
+    return static_cast<std::uint32_t>(value);
+}
+
+bool is_section_name(std::string_view section)
+{
+    if (section.empty())
+        return false;
+    for (const char c : section)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+              std::strchr("_.$,", c) != nullptr))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void embed_error(const char* message, std::string_view subject)
+{
+    const std::string text = "kormelt-embed: " + std::string(message) + std::string(subject) + "\n";
+    fatal_error(text.c_str());
+}
+
+embed_request read_arguments(std::span<const char* const> words)
+{
+    embed_request request{};
+    std::size_t at = 1;
+    const auto value = [&](const char* option) {
+        if (at + 1 >= words.size())
+            embed_error("a value must follow ", option);
+        return words[++at];
+    };
+    for (; at < words.size() && words[at][0] == '-'; ++at) {
+        const std::string_view word = words[at];
+        if (word == "--") {
+            ++at;
+            break;
+        }
+        if ((word == "--help" || word == "--version") && words.size() == 2) {
+            std::fputs(word == "--help" ? usage : "kormelt-embed " KORMELT_VERSION "\n", stdout);
+            std::exit(0);
+        }
+        if (word == "--align")
+            request.options.align = alignment(value("--align"));
+        else if (word == "--section")
+            request.options.section = value("--section");
+        else if (word == "--text")
+            request.options.text = true;
+        else if (word == "--listing")
+            request.options.listing_only = true;
+        else if (word == "--stamp")
+            request.stamp = value("--stamp");
+        else
+            embed_error("no such option: ", word);
+    }
+    if (words.size() - at != 3) {
+        std::fputs(usage, stdout);
+        embed_error("three words follow the options: ", "<name> <file> <folder>");
+    }
+    request.name = words[at];
+    request.file = words[at + 1];
+    request.folder = words[at + 2];
+    if (!is_identifier(request.name))
+        embed_error("the name is not a C identifier: ", request.name);
+    if (!request.options.section.empty() && !is_section_name(request.options.section))
+        embed_error("a section's name is letters, digits and _ . $ , not ", request.options.section);
+    return request;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "embed/embed_text.hpp"
+
+#include <span>
+
+// What one run of kormelt-embed is asked to do.
+struct embed_request {
+    const char* name;   // the array's C identifier
+    const char* file;   // the file to embed
+    const char* folder; // where <name>.c, .h, .inc and .bin go
+    const char* stamp;  // written on every successful run, or null
+    embed_options options;
+};
+
+// The request the command words make. --help and --version end the process
+// with status 0 once they have printed their text; any other mistake ends
+// it with a message and status 3.
+embed_request read_arguments(std::span<const char* const> words);
+
+// Prints "kormelt-embed: " with the message and the subject, then ends the
+// process through fatal_error.
+[[noreturn]] void embed_error(const char* message, std::string_view subject);
