@@ -1,31 +1,39 @@
 # Gives a project that includes this tree, by add_subdirectory() or
-# FetchContent, a kormelt::kormelt that runs on the build machine although
-# the project compiles for another one: listings are made during the build,
-# so the tool must run where the build runs.
+# FetchContent, a kormelt::kormelt and a kormelt::embed that run on the build
+# machine although the project compiles for another one: listings are made
+# during the build, so the tools must run where the build runs.
 #
-# KORMELT_EXECUTABLE names an installed kormelt to use. Otherwise the tool is
-# built from this tree as a project of its own, with the build machine's
-# default compiler, and imported.
+# KORMELT_EXECUTABLE names an installed kormelt to use, with the
+# kormelt-embed beside it. Otherwise the tools are built from this tree as a
+# project of its own, with the build machine's default compiler, and imported.
 include(ExternalProject)
-
-if(KORMELT_EXECUTABLE)
-  if(NOT EXISTS "${KORMELT_EXECUTABLE}" OR IS_DIRECTORY "${KORMELT_EXECUTABLE}")
-    message(FATAL_ERROR "KORMELT_EXECUTABLE is ${KORMELT_EXECUTABLE}, which is not a program")
-  endif()
-  add_executable(kormelt::kormelt IMPORTED GLOBAL)
-  set_target_properties(kormelt::kormelt PROPERTIES IMPORTED_LOCATION "${KORMELT_EXECUTABLE}")
-  return()
-endif()
 
 if(CMAKE_HOST_WIN32)
   set(suffix .exe)
 endif()
+
+# kormelt-embed is installed beside kormelt.
+if(KORMELT_EXECUTABLE)
+  cmake_path(REPLACE_FILENAME KORMELT_EXECUTABLE "kormelt-embed${suffix}" OUTPUT_VARIABLE generator)
+  foreach(program IN ITEMS "${KORMELT_EXECUTABLE}" "${generator}")
+    if(NOT EXISTS "${program}" OR IS_DIRECTORY "${program}")
+      message(FATAL_ERROR "KORMELT_EXECUTABLE is ${KORMELT_EXECUTABLE}, and ${program} is not a program")
+    endif()
+  endforeach()
+  add_executable(kormelt::kormelt IMPORTED GLOBAL)
+  set_target_properties(kormelt::kormelt PROPERTIES IMPORTED_LOCATION "${KORMELT_EXECUTABLE}")
+  add_executable(kormelt::embed IMPORTED GLOBAL)
+  set_target_properties(kormelt::embed PROPERTIES IMPORTED_LOCATION "${generator}")
+  return()
+endif()
+
 set(dir "${CMAKE_CURRENT_BINARY_DIR}/kormelt_host")
 set(tool "${dir}/bin/kormelt${suffix}")
+set(generator "${dir}/bin/kormelt-embed${suffix}")
 if(CMAKE_GENERATOR MATCHES "Makefiles")
-  set(build "$(MAKE)" kormelt) # make shares its job slots with a recursive $(MAKE)
+  set(build "$(MAKE)" kormelt kormelt-embed) # make shares its job slots with a recursive $(MAKE)
 else()
-  set(build "${CMAKE_COMMAND}" --build "${dir}" --config Release --target kormelt)
+  set(build "${CMAKE_COMMAND}" --build "${dir}" --config Release --target kormelt kormelt-embed)
 endif()
 
 # The build tool is the build machine's, and the consumer may have named it
@@ -49,10 +57,13 @@ ExternalProject_Add(kormelt_host
              "-DCMAKE_RUNTIME_OUTPUT_DIRECTORY_RELEASE=${dir}/bin" ${build_tool}
   BUILD_COMMAND ${build}
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS "${tool}"
+  BUILD_BYPRODUCTS "${tool}" "${generator}"
   INSTALL_COMMAND ""
   EXCLUDE_FROM_ALL ON)
 
 add_executable(kormelt::kormelt IMPORTED GLOBAL)
 set_target_properties(kormelt::kormelt PROPERTIES IMPORTED_LOCATION "${tool}")
 add_dependencies(kormelt::kormelt kormelt_host)
+add_executable(kormelt::embed IMPORTED GLOBAL)
+set_target_properties(kormelt::embed PROPERTIES IMPORTED_LOCATION "${generator}")
+add_dependencies(kormelt::embed kormelt_host)

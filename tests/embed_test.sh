@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for file in bin/kormelt share/man/man1/kormelt.1 lib/cmake/kormelt/kormeltConfig.cmake \
+for file in bin/kormelt bin/kormelt-embed share/man/man1/kormelt.1 lib/cmake/kormelt/kormeltConfig.cmake \
             lib/cmake/kormelt/kormeltConfigVersion.cmake; do
   [ -f "$work/prefix/$file" ] || fail "the install has no $file"
 done
@@ -31,10 +31,10 @@ for way in installed subdirectory; do
   cp -R "$source/examples/embed" "$project"
   if [ "$way" = installed ]; then
     configure=(-DCMAKE_PREFIX_PATH="$work/prefix")
-    tool="$work/prefix/bin/kormelt"
+    generator="$work/prefix/bin/kormelt-embed"
   else
     configure=(-DKORMELT_SOURCE_DIR="$source")
-    tool="$work/$way/kormelt/kormelt"
+    generator="$work/$way/kormelt/kormelt-embed"
   fi
   cmake -S "$project" -B "$work/$way" "${configure[@]}" >/dev/null
   cmake --build "$work/$way" >/dev/null
@@ -46,10 +46,10 @@ for way in installed subdirectory; do
   check_round_trip "$work/$way" "$project/logo.txt"
 
   sleep 1
-  touch "$tool"
+  touch "$generator"
   touch "$work/before-tool-change"
   cmake --build "$work/$way" >/dev/null
-  [ "$work/$way/kormelt_embed/show_logo/logo.inc" -nt "$work/before-tool-change" ] || fail "a new tool did not list the file again"
+  [ "$work/$way/kormelt_embed/show_logo/logo.stamp" -nt "$work/before-tool-change" ] || fail "a new kormelt-embed did not run again"
   echo "ok: $way kormelt, round trip and regeneration"
 done
 
@@ -99,5 +99,5 @@ cmake -S "$source/examples/embed" -B "$work/failing" -DCMAKE_PREFIX_PATH="$work/
 if cmake --build "$work/failing" >"$work/failing.log" 2>&1; then
   fail "the build went on after the tool failed"
 fi
-grep -q "Failed open Source" "$work/failing.log" || fail "the build did not show the tool's message"
+grep -q "kormelt-embed: cannot read $work/not-a-file" "$work/failing.log" || fail "the build did not show the generator's message"
 echo "ok: a tool failure fails the build with its message"

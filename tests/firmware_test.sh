@@ -35,6 +35,9 @@ check_blob() { # build dir
   [ -n "$address" ] && [ "$address" = "$start" ] || fail "splash at ${address:-no address} does not start .blob ($start)"
   (( 16#$address % 32 == 0 )) || fail "splash at $address is not on a 32-byte line"
   (( 16#$size == $(wc -c <"$work/blob") )) || fail "splash has $((16#$size)) bytes"
+  # The assembler read the copy: the compile read neither it nor the listing.
+  ! arm-none-eabi-gcc -M "$1/kormelt_embed/firmware/splash.c" | grep -E "splash\.(inc|bin)" ||
+    fail "$1: splash was not assembled from the copy"
 }
 
 # A PATH with every program of this one but ninja, and ninja elsewhere, as
@@ -68,7 +71,7 @@ for way in installed subdirectory fetched executable make-program; do
   touch "$work/before-rebuild"
   sleep 1 # a coarse file clock must still see the change
   "${run[@]}" cmake --build "$work/$way" -j2 >/dev/null
-  [ "$work/$way/kormelt_embed/firmware/splash.inc" -ot "$work/before-rebuild" ] || fail "$way: an unchanged file was listed again"
+  [ "$work/$way/kormelt_embed/firmware/splash.stamp" -ot "$work/before-rebuild" ] || fail "$way: an unchanged file was embedded again"
 
   printf '\377changed\0' >>"$work/blob"
   "${run[@]}" cmake --build "$work/$way" -j2 >/dev/null
@@ -78,13 +81,13 @@ done
 
 [ ! -e "$work/executable/kormelt/kormelt_host" ] || fail "KORMELT_EXECUTABLE did not stop the tool being built"
 
-# A change to the tool's source builds the tool again and lists the file again.
+# A change to the generator's source builds it again and embeds the file again.
 touch "$work/before-tool-change"
 sleep 1
-touch "$work/kormelt/src/driver/main.cpp"
+touch "$work/kormelt/src/generator/main.cpp"
 cmake --build "$work/subdirectory" -j2 >/dev/null
-[ "$work/subdirectory/kormelt_embed/firmware/splash.inc" -nt "$work/before-tool-change" ] || fail "a new tool did not list the file again"
-echo "ok: a changed tool is built again for the build machine and lists the file again"
+[ "$work/subdirectory/kormelt_embed/firmware/splash.stamp" -nt "$work/before-tool-change" ] || fail "a new kormelt-embed did not run again"
+echo "ok: a changed kormelt-embed is built again for the build machine and embeds the file again"
 
 # A failure of the tool fails the build and shows its message.
 mkdir "$work/not-a-file"
@@ -92,15 +95,17 @@ cmake "$work/subdirectory" -DEMBED_FILE="$work/not-a-file" >/dev/null
 if cmake --build "$work/subdirectory" >"$work/failing.log" 2>&1; then
   fail "the build went on after the tool failed"
 fi
-grep -q "Failed open Source" "$work/failing.log" || fail "the build did not show the tool's message"
+grep -q "kormelt-embed: cannot read $work/not-a-file" "$work/failing.log" || fail "the build did not show the generator's message"
 echo "ok: a tool failure fails the firmware build with its message"
 
-# A tool that fails part way through, as kormelt does on a full disk: the
-# build fails, the last listing stays, and the next build lists the file
-# again. Ninja, unlike make, keeps what a failed rule wrote to its output.
+# A generator that fails part way through, as kormelt-embed does on a full
+# disk: the build fails, the last listing stays, and the next build embeds
+# the file again.
 mkdir "$work/failing"
-printf '#!/bin/sh\nprintf "{0x66," >"$2"\necho "Failed Writing"\nexit 3\n' >"$work/failing/kormelt"
-chmod +x "$work/failing/kormelt"
+cp "$work/prefix/bin/kormelt" "$work/failing/kormelt"
+printf '#!/bin/sh\nfor word; do folder=$word; done\nprintf "{0x66," >"$folder/splash.inc.part"\necho "Failed Writing"\nexit 3\n' \
+  >"$work/failing/kormelt-embed"
+chmod +x "$work/failing/kormelt-embed"
 cp "$work/executable/kormelt_embed/firmware/splash.inc" "$work/before.inc"
 sleep 1
 printf 'third' >>"$work/blob"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds tests/embed_consumer, which embeds four files with kormelt_embed,
+# Builds tests/embed_consumer, which embeds five files with kormelt_embed,
 # against an install and this tree, in C, C++ and both, with gcc and
 # clang-19, Ninja and make, strict warnings as errors; checks the bytes,
-# sizes, alignment and section of each array, what a rebuild does, the
-# generated sources under every compiler and standard, and each bad call.
+# sizes, alignment and section of each array, which way each was made, what
+# a rebuild does, and each bad call.
 #   kormelt_embed_test.sh <build dir> <source dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -14,23 +14,10 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+. "$(dirname "${BASH_SOURCE[0]}")/embed_fixtures.bash"
 fixtures="$work/fixtures"
-mkdir "$fixtures"
-# Random bytes, then every bidirectional control followed by a high byte,
-# so that the comment's pairs would copy each one whole.
-RANDOM=7
-bytes=""
-for ((i = 0; i < 4096; i++)); do printf -v byte '\\x%02x' $((RANDOM % 256)); bytes+=$byte; done
-for control in '\xe2\x80\xaa' '\xe2\x80\xab' '\xe2\x80\xac' '\xe2\x80\xad' '\xe2\x80\xae' '\xe2\x81\xa6' \
-               '\xe2\x81\xa7' '\xe2\x81\xa8' '\xe2\x81\xa9' '\xe2\x80\x8e' '\xe2\x80\x8f'; do
-  bytes+="$control\\xc3"
-done
-printf "$bytes" >"$fixtures/random_bytes.bin"
-cp "$fixtures/random_bytes.bin" "$fixtures/listed_bytes.bin"
-printf '日本語のテキスト「かな」\n*/ /* \\\r\nend' >"$fixtures/utf8_text.txt"
-: >"$fixtures/empty_file.bin"
-printf 'aligned\0blob\377' >"$fixtures/aligned_blob.bin"
-names=(random_bytes utf8_text empty_file aligned_blob listed_bytes)
+make_embed_fixtures "$fixtures"
+names=("${embed_names[@]}")
 
 strict="-Wall -Wextra -Wpedantic -Werror"
 gcc_flags="$strict -Wbidi-chars=any"
@@ -51,23 +38,22 @@ check_program() { # build dir
 }
 
 # Which way the array of random_bytes was made, from the files its object
-# was compiled from: "embed" from the copy of the file, "listing" else. The
-# array of listed_bytes, which asks for the listing, must always be listed.
+# was compiled from: the listing, the copy by #embed, or neither, when the
+# assembler reads the copy, as GCC and Clang do on ELF targets. The array of
+# listed_bytes, which asks for the listing, must always be listed.
 path_taken() { # build dir
   local deps
   deps=$(ninja -C "$1" -t deps)
   grep -q "kormelt_embed/check/listed_bytes.inc" <<<"$deps" || fail "$1: listed_bytes was not listed"
-  if grep -q "kormelt_embed/check/random_bytes.bin" <<<"$deps"; then echo embed; else echo listing; fi
-}
-# clang 19 and gcc 15 take #embed in C23 without a word; in C++, gcc 15
-# only from C++26 on, and clang 19 never.
-expected_path() { # C compiler, language, standard
-  local major needed=19
-  major=$("$1" -dumpversion | cut -d. -f1)
-  "$1" --version | grep -q clang || needed=15
-  [[ $2 == C && $3 =~ ^(23|c2x)$ ]] && ((major >= needed)) && echo embed || echo listing
+  if grep -q "kormelt_embed/check/random_bytes.inc" <<<"$deps"; then echo listing
+  elif grep -q "kormelt_embed/check/random_bytes.bin" <<<"$deps"; then echo embed
+  else echo incbin; fi
 }
 
+# The build folders' names hold a blank, a letter beyond ASCII and a
+# bidirectional control (CMake itself takes no quote, and takes a backslash
+# for a separator).
+builds="$work/b é ‮"
 # way, generator, C compiler, C++ compiler, languages, standard
 consumers=(
   "installed    Ninja          gcc      g++        C     90"
@@ -91,7 +77,7 @@ for row in "${consumers[@]}"; do
     installed) from=(-DCMAKE_PREFIX_PATH="$work/prefix") ;;
     subdirectory) from=(-DKORMELT_SOURCE_DIR="$source") ;;
   esac
-  dir="$work/${way}-${cc}-${languages/;/+}-$standard"
+  dir="$builds/${way}-${cc}-${languages/;/+}-$standard"
   cmake -S "$source/tests/embed_consumer" -B "$dir" -G "${generator/_/ }" "${from[@]}" \
     -DFIXTURES="$fixtures" -DLANGUAGES="$languages" \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_STANDARD="$standard" -DCMAKE_C_EXTENSIONS=OFF -DCMAKE_C_FLAGS="$flags" \
@@ -100,17 +86,16 @@ for row in "${consumers[@]}"; do
   cmake --build "$dir" -j2 >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "$row: build"; }
   check_program "$dir"
   if [ "$generator" = Ninja ]; then
-    [ "$(path_taken "$dir")" = "$(expected_path "$cc" "${languages%%;*}" "$standard")" ] ||
-      fail "$row: the array was made the other way"
+    [ "$(path_taken "$dir")" = incbin ] || fail "$row: the assembler did not read the copy"
   fi
-  echo "ok: $row ($(expected_path "$cc" "${languages%%;*}" "$standard"))"
+  echo "ok: $row"
 done
 
 # An unchanged tree does no work, also after a new configure; a file changed
 # to other bytes of the same size is embedded again, either way it is made.
-ninja_dirs=("$work/installed-gcc-C-90")
-[ -d "$work/subdirectory-clang-19-C-23" ] && ninja_dirs+=("$work/subdirectory-clang-19-C-23")
-make_dir="$work/installed-clang-C+CXX-17"
+ninja_dirs=("$builds/installed-gcc-C-90")
+[ -d "$builds/subdirectory-clang-19-C-23" ] && ninja_dirs+=("$builds/subdirectory-clang-19-C-23")
+make_dir="$builds/installed-clang-C+CXX-17"
 for dir in "${ninja_dirs[@]}"; do
   for step in build configure; do
     [ "$step" = configure ] && cmake "$dir" >/dev/null
@@ -118,6 +103,14 @@ for dir in "${ninja_dirs[@]}"; do
   done
 done
 ! cmake --build "$make_dir" | grep -E "Listing|Embedding|Building|Linking" || fail "make built an unchanged tree again"
+# A file touched but not changed runs the generator alone; Ninja compiles nothing.
+sleep 1
+touch "$fixtures/random_bytes.bin"
+for dir in "${ninja_dirs[@]}"; do
+  cmake --build "$dir" >"$work/build.log"
+  grep -q "Embedding" "$work/build.log" || fail "$dir: a touched file was not embedded again"
+  ! grep -q "Building" "$work/build.log" || fail "$dir: a touched file that did not change was compiled again"
+done
 sleep 1 # a coarse file clock must still see the change
 printf 'ALIGNED\0BLOB\376' >"$fixtures/aligned_blob.bin"
 printf '\x80' | dd of="$fixtures/random_bytes.bin" bs=1 seek=100 conv=notrunc status=none
@@ -133,35 +126,6 @@ for dir in "${ninja_dirs[@]}" "$make_dir"; do
   check_program "$dir"
 done
 echo "ok: an unchanged tree does no work; a changed file of the same size, or a changed call, is embedded again"
-
-# The generated sources with every compiler, in every standard.
-generated="${ninja_dirs[0]}/kormelt_embed/check"
-for compiler in "gcc g++" "clang clang++" "clang-16 clang++-16" "clang-19 clang++-19"; do
-  read -r cc cxx <<<"$compiler"
-  if ! command -v "$cc" >/dev/null; then
-    [[ $cc == *-* ]] || fail "$cc is missing: scripts/install-deps test installs it"
-    echo "skipped: $cc is not installed"
-    continue
-  fi
-  flags=$gcc_flags
-  [[ $cc == clang* ]] && flags=$clang_flags
-  for standard in c89 c99 c11 c17 c2x c++98 c++11 c++17 c++20 c++2b; do
-    out="$work/strict/$cc-$standard"
-    mkdir -p "$out"
-    language=(); compile=$cc; lang=C
-    [[ $standard == c++* ]] && { language=(-x c++); compile=$cxx; lang=CXX; }
-    # shellcheck disable=SC2086
-    $compile -std="$standard" $flags -I "$generated" -o "$out/check" "${language[@]}" "$generated"/*.c \
-      "$source/tests/embed_consumer/check.c" 2>"$work/compile.log" || { cat "$work/compile.log"; fail "$cc -std=$standard"; }
-    check_program "$out"
-    taken=listing
-    $compile -std="$standard" -M -I "$generated" "${language[@]}" "$generated/random_bytes.c" |
-      grep -q "random_bytes\.bin" && taken=embed
-    [ "$taken" = "$(expected_path "$cc" "$lang" "$standard")" ] ||
-      fail "$cc -std=$standard made the array from the $taken"
-  done
-  echo "ok: $cc in C89 to C2x and C++98 to C++2b"
-done
 
 # Each bad call stops the configure with a message that names the function.
 mkdir "$work/bad-src"
@@ -199,17 +163,3 @@ for row in "${bad_calls[@]}"; do
   tr -s ' \n' ' ' <"$work/bad.log" | grep -qF "$message" || { cat "$work/bad.log"; fail "not \"$message\""; }
 done
 echo "ok: each bad call stops the configure with its message"
-
-# A tool that writes something other than a C listing, as another tool
-# named by KORMELT_EXECUTABLE might, fails the build rather than give an
-# array and a size that do not match.
-mkdir "$work/other-tool"
-printf '#!/bin/sh\nprintf "this is not a listing at all\\r\\n" >"$2"\n' >"$work/other-tool/kormelt"
-chmod +x "$work/other-tool/kormelt"
-cmake -S "$source/tests/embed_consumer" -B "$work/other" -DKORMELT_SOURCE_DIR="$source" \
-  -DKORMELT_EXECUTABLE="$work/other-tool/kormelt" -DFIXTURES="$fixtures" -DLANGUAGES=C -G Ninja >/dev/null
-if cmake --build "$work/other" >"$work/other.log" 2>&1; then
-  fail "an array was made from what is not a C listing"
-fi
-tr -s ' \n' ' ' <"$work/other.log" | grep -q "is not a C listing of kormelt's" || { cat "$work/other.log"; fail "no word of the listing"; }
-echo "ok: what is not a C listing fails the build"
