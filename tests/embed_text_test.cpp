@@ -54,13 +54,16 @@ TEST_P(assembler_path, is_escaped_for_c_and_then_for_the_assembler)
 INSTANTIATE_TEST_SUITE_P(table, assembler_path, testing::ValuesIn(path_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-embed_options asking(std::uint32_t align, std::string_view section, bool text, bool listing_only)
+embed_options asking(std::uint32_t align, std::string_view section, bool text, bool listing_only,
+                     std::string_view visibility = "", std::string_view export_macro = "")
 {
     embed_options options;
     options.align = align;
     options.section = section;
     options.text = text;
     options.listing_only = listing_only;
+    options.visibility = visibility;
+    options.export_macro = export_macro;
     return options;
 }
 
@@ -86,6 +89,12 @@ const std::vector<source_case> source_cases = {
      {".pushsection \\\".blob\\\",\\\"a\\\"", ".section \\\".blob\\\",\\\"dr\\\"", "section(\".blob\")",
       "#error \"kormelt-embed: SECTION needs GCC or Clang\""},
      {"__declspec"}},
+    {"visibility_of_the_target_on_elf", 1000, asking(0, "", false, false, "hidden"),
+     {"\".hidden \" symbol"}, {"-export:"}},
+    {"exported_from_a_windows_library", 1000, asking(0, "", false, false, "hidden", "lib_EXPORTS"),
+     {"#ifdef lib_EXPORTS\n#define KORMELT_EXPORTS \".section .drectve\\n.ascii \\\" -export:logo,data "
+      "-export:logo_size,data\\\"\\n\""},
+     {".hidden"}},
 };
 
 class source : public testing::TestWithParam<source_case> {};
@@ -119,6 +128,20 @@ TEST(source, holds_printable_ascii_alone_whatever_the_path)
     const std::string text = source_text({"logo", 1000, 0x1234, path}, asking(16, "", true, false));
     for (const char c : text)
         EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << int(static_cast<unsigned char>(c));
+}
+
+TEST(header, exports_from_a_shared_library_only_when_asked)
+{
+    const std::string exported = header_text("logo", asking(0, "", false, false, "", "lib_EXPORTS"));
+    for (const char* piece : {"#ifdef lib_EXPORTS\n#define KORMELT_EXPORT_logo __declspec(dllexport)\n#else\n"
+                              "#define KORMELT_EXPORT_logo __declspec(dllimport)",
+                              "#define KORMELT_EXPORT_logo __attribute__((visibility(\"default\")))",
+                              "extern KORMELT_EXPORT_logo const unsigned char logo[];",
+                              "extern KORMELT_EXPORT_logo const size_t logo_size;"})
+        EXPECT_NE(exported.find(piece), std::string::npos) << "no " << piece << " in\n" << exported;
+    const std::string plain = header_text("logo", {});
+    EXPECT_EQ(plain.find("__declspec"), std::string::npos);
+    EXPECT_EQ(plain.find("visibility"), std::string::npos);
 }
 
 } // namespace

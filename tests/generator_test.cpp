@@ -12,7 +12,8 @@ namespace {
 
 const std::string generator_usage =
     "usage: kormelt-embed [--align <bytes>] [--section <section>] [--text] [--listing]\n"
-    "                     [--stamp <file>] <name> <file> <folder>\n";
+    "                     [--visibility <visibility>] [--export <macro>] [--stamp <file>]\n"
+    "                     <name> <file> <folder>\n";
 
 struct generator_case {
     const char* name;
@@ -39,6 +40,10 @@ const std::vector<generator_case> generator_cases = {
      "kormelt-embed: --align takes a power of two from 1 to 1073741824, not 2147483648\n", 3},
     {"section_with_a_quote", {"--section", "a\"b", "logo", "in.bin", "out"},
      "kormelt-embed: a section's name is letters, digits and _ . $ , not a\"b\n", 3},
+    {"unknown_visibility", {"--visibility", "secret", "logo", "in.bin", "out"},
+     "kormelt-embed: --visibility is default, hidden, protected or internal, not secret\n", 3},
+    {"export_macro_not_an_identifier", {"--export", "my-lib_EXPORTS", "logo", "in.bin", "out"},
+     "kormelt-embed: --export takes a macro's name, not my-lib_EXPORTS\n", 3},
     {"missing_file", {"logo", "missing.bin", "out"}, "kormelt-embed: cannot read missing.bin\n", 3},
     {"folder_as_file", {"logo", "dir", "out"}, "kormelt-embed: cannot read dir\n", 3},
     {"folder_in_the_way", {"logo", "in.bin", "in.bin/out"}, "kormelt-embed: cannot make the folder in.bin/out\n", 3},

@@ -10,13 +10,38 @@ const char* const incbin_condition =
 
 namespace {
 
+// A symbol takes the visibility of the target it belongs to, which the
+// compiler gives a C definition by itself; an exported one keeps the default.
+std::string visibility(const embed_options& options)
+{
+    if (options.visibility.empty() || options.visibility == "default" || !options.export_macro.empty())
+        return "";
+    return " \"." + std::string(options.visibility) + " \" symbol \"\\n\"";
+}
+
+// A shared library that exports the symbols on Windows says so to the
+// linker, as the compiler does for a dllexport definition, by the names
+// without the label prefix.
+std::string exports(const embed_options& options, const std::string& name)
+{
+    if (options.export_macro.empty())
+        return "#define KORMELT_EXPORTS \"\"\n";
+    return "#ifdef " + std::string(options.export_macro) + "\n"
+           "#define KORMELT_EXPORTS \".section .drectve\\n.ascii \\\" -export:" + name + ",data -export:" + name +
+           "_size,data\\\"\\n\"\n"
+           "#else\n"
+           "#define KORMELT_EXPORTS \"\"\n"
+           "#endif\n";
+}
+
 // The symbols take the target's label prefix, "_" on 32-bit Windows. ELF
 // knows each symbol's type and size. MinGW's assembler has no section
 // stack, and its .rodata would be writable. The size stays in read-only
 // data when the array goes to a section of its own. The section is left as
 // the compiler expects to find it, or it would put the next function there.
-std::string macros(std::string_view section)
+std::string macros(const embed_options& options, const std::string& name)
 {
+    const std::string_view section = options.section;
     const std::string quoted = "\\\"" + std::string(section) + "\\\"";
     const std::string elf = section.empty() ? ".rodata" : quoted;
     const std::string coff = section.empty() ? ".rdata" : quoted;
@@ -31,13 +56,14 @@ std::string macros(std::string_view section)
            "#ifdef __ELF__\n"
            "#define KORMELT_DATA \".pushsection " + elf + ",\\\"a\\\",%progbits\\n\"\n"
            "#define KORMELT_RODATA \".popsection\\n.pushsection .rodata,\\\"a\\\",%progbits\\n\"\n"
-           "#define KORMELT_OBJECT(symbol, size) \".type \" symbol \", %object\\n.size \" symbol \", \" size \"\\n\"\n"
+           "#define KORMELT_OBJECT(symbol, size) \".type \" symbol \", %object\\n.size \" symbol \", \" size \"\\n\"" +
+           visibility(options) + "\n"
            "#define KORMELT_END \".popsection\\n\"\n"
            "#else\n"
            "#define KORMELT_DATA \".section " + coff + ",\\\"dr\\\"\\n\"\n"
            "#define KORMELT_RODATA \".section .rdata,\\\"dr\\\"\\n\"\n"
            "#define KORMELT_OBJECT(symbol, size) \"\"\n"
-           "#define KORMELT_END \".text\\n\"\n"
+           "#define KORMELT_END KORMELT_EXPORTS \".text\\n\"\n" + exports(options, name) +
            "#endif\n";
 }
 
@@ -74,7 +100,7 @@ std::string incbin_text(const embedded_file& file, const embed_options& options)
     const std::string align = options.align == 0 ? "" : "        \".balign " + std::to_string(options.align) + "\\n\"\n";
     const std::string terminator = options.text ? "        \".byte 0\\n\"\n" : "";
     // A long path makes a string longer than C89 promises to take.
-    return macros(options.section) +
+    return macros(options, name) +
            "#pragma GCC diagnostic push\n"
            "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n"
            "__asm__(KORMELT_DATA\n" + align +

@@ -10,10 +10,13 @@
 #include <string_view>
 
 struct embed_options {
-    std::uint32_t align = 0;     // a power of two, or 0 for none
-    std::string_view section;    // "" for the compiler's read-only data
-    bool text = false;           // one 0 byte after the data, outside the size
-    bool listing_only = false;   // the listing with every compiler
+    std::uint32_t align = 0;       // a power of two, or 0 for none
+    std::string_view section;      // "" for the compiler's read-only data
+    bool text = false;             // one 0 byte after the data, outside the size
+    bool listing_only = false;     // the listing with every compiler
+    std::string_view visibility;   // the target's ELF visibility, "" for default
+    std::string_view export_macro; // defined while a shared library that
+                                   // exports the symbols is built, or ""
 };
 
 struct embedded_file {
@@ -25,7 +28,7 @@ struct embedded_file {
 
 // Beside the source stand <name>.h, the listing <name>.inc and the copy
 // <name>.bin, which it includes by those names.
-std::string header_text(std::string_view name);
+std::string header_text(std::string_view name, const embed_options& options);
 std::string source_text(const embedded_file& file, const embed_options& options);
 
 // FNV-1a, 64 bits: continues hash over bytes; starts from fnv_basis.

@@ -91,3 +91,10 @@ std::string source_text(const embedded_file& file, const embed_options& options)
            "#ifdef KORMELT_EMBED\n" + embed_way(file, options) + "#else\n" + listing_way(file, options) +
            "#endif\n#endif\n";
 }
+
+std::uint64_t fnv1a(std::uint64_t hash, const unsigned char* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        hash = (hash ^ bytes[i]) * 0x100000001B3u;
+    return hash;
+}

@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* usage =
     "usage: kormelt-embed [--align <bytes>] [--section <section>] [--text] [--listing]\n"
-    "                     [--stamp <file>] <name> <file> <folder>\n";
+    "                     [--visibility <visibility>] [--export <macro>] [--stamp <file>]\n"
+    "                     <name> <file> <folder>\n";
 
 bool is_identifier(std::string_view name)
 {
@@ -35,6 +36,15 @@ std::uint32_t alignment(const char* word)
     if (word[0] < '1' || word[0] > '9' || *end != '\0' || value > 1073741824u || (value & (value - 1)) != 0)
         embed_error("--align takes a power of two from 1 to 1073741824, not ", word);
     return static_cast<std::uint32_t>(value);
+}
+
+// An ELF visibility, as CMake's VISIBILITY_PRESET names them.
+const char* visibility(const char* word)
+{
+    for (const std::string_view known : {"default", "hidden", "protected", "internal"})
+        if (known == word)
+            return word;
+    embed_error("--visibility is default, hidden, protected or internal, not ", word);
 }
 
 bool is_section_name(std::string_view section)
@@ -83,6 +93,10 @@ embed_request read_arguments(std::span<const char* const> words)
             request.options.text = true;
         else if (word == "--listing")
             request.options.listing_only = true;
+        else if (word == "--visibility")
+            request.options.visibility = visibility(value("--visibility"));
+        else if (word == "--export")
+            request.options.export_macro = value("--export");
         else if (word == "--stamp")
             request.stamp = value("--stamp");
         else
@@ -97,6 +111,8 @@ embed_request read_arguments(std::span<const char* const> words)
     request.folder = words[at + 2];
     if (!is_identifier(request.name))
         embed_error("the name is not a C identifier: ", request.name);
+    if (!request.options.export_macro.empty() && !is_identifier(request.options.export_macro))
+        embed_error("--export takes a macro's name, not ", request.options.export_macro);
     if (!request.options.section.empty() && !is_section_name(request.options.section))
         embed_error("a section's name is letters, digits and _ . $ , not ", request.options.section);
     return request;

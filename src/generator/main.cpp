@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     const std::uint64_t size = list_file(stem + ".bin.part", stem + ".inc.part");
     const std::string copy_path = absolute_path(stem + ".bin");
     const embedded_file file{request.name, size, copy.hash, copy_path};
-    write_text(stem + ".h.part", header_text(request.name));
+    write_text(stem + ".h.part", header_text(request.name, request.options));
     write_text(stem + ".c.part", source_text(file, request.options));
 
     for (const char* suffix : {".bin", ".inc", ".h", ".c"})
