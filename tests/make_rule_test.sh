@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Runs the make pattern rule that the README and the man page show, as they
 # show it: make lists a file, lists it again after it changes, and when the
-# tool fails, make fails and leaves no listing that looks up to date.
-#   make_rule_test.sh <source dir> <command that runs kormelt>...
+# tool fails, make fails and leaves no listing that looks up to date. Then
+# the README's kormelt-embed rule builds a program that holds a file's bytes,
+# and the Meson example runs kormelt-embed as the README shows.
+#   make_rule_test.sh <source dir> <emulator words>... -- <kormelt> [<kormelt-embed>]
 set -euo pipefail
 source=$(cd "$1" && pwd)
 shift
+emulator=()
+while [ "$1" != -- ]; do emulator+=("$1"); shift; done
+tool=$2 generator=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -17,7 +22,8 @@ man_rule=$(sed -n '/^\.\\" make-rule$/,/^\.EE$/p' "$source/man/kormelt.1" | sed 
 [ -n "$rule" ] || fail "README.md shows no make rule"
 [ "$rule" = "$man_rule" ] || fail "the README and the man page show different make rules"
 
-kormelt_on_path "$work/bin" "$@"
+kormelt_on_path "$work/bin" "${emulator[@]}" "$tool"
+[ -z "$generator" ] || program_on_path "$work/bin" kormelt-embed "$generator"
 cd "$work"
 printf 'all: data.bin.inc\n\n%s\n' "$rule" >Makefile
 
@@ -59,29 +65,27 @@ grep -q "Failed open Source" make.log || fail "make did not show the tool's mess
 [ ! -e data.bin.inc ] || fail "a failed run left a listing"
 echo "ok: the make rule lists, lists again after a change, and fails cleanly"
 
-# The wrapper source and header, built the README's way under strict
-# warnings, give another source the array and its size; the Meson example
-# carries the same wrapper under its own names.
+# The README's kormelt-embed rule and program lines build, under strict
+# warnings, a program that holds the file's bytes; in a cross build the
+# generator's output is compiled by the host's compiler (embed_host_test).
+[ -z "$generator" ] && exit 0
 cd "$work"
 block() { readme_block "$source/README.md" "$1"; }
-mkdir wrapper
-cd wrapper
-block wrapper-source >logo.c
-block wrapper-header >logo.h
-[ -s logo.c ] && [ -s logo.h ] && [ -n "$(block wrapper-make)" ] || fail "README.md shows no wrapper"
-printf '#include "logo.h"\n#include <stdio.h>\nint main(void)\n{\n    return fwrite(logo, 1, logo_size, stdout) == logo_size ? 0 : 1;\n}\n' >viewer.c
-{ printf 'all: viewer\n\n%s\n\n' "$rule"; block wrapper-make; } >Makefile
+mkdir embed
+cd embed
+[ -n "$(block make-embed)" ] && [ -n "$(block make-embed-program)" ] || fail "README.md shows no kormelt-embed rule"
+printf '#include "kormelt/logo.h"\n#include <stdio.h>\nint main(void)\n{\n    return fwrite(logo, 1, logo_size, stdout) == logo_size ? 0 : 1;\n}\n' >viewer.c
+{ printf 'all: viewer\n\n'; block make-embed; echo; block make-embed-program; } >Makefile
 for i in $(seq 0 255); do printf "\\$(printf %03o "$i")"; done >logo.png
 printf '\342\200\256\303 after a control' >>logo.png
 for cc in gcc clang-19; do
   command -v "$cc" >/dev/null || { echo "skipped: $cc is not installed"; continue; }
-  rm -f viewer ./*.o
+  rm -rf viewer ./*.o kormelt
   make CC="$cc" CFLAGS="-std=c89 -Wall -Wextra -Wpedantic -Werror" >make.log 2>&1 ||
-    { cat make.log; fail "the wrapper did not build with $cc"; }
-  ./viewer | cmp - logo.png || fail "the wrapper's array holds other bytes"
+    { cat make.log; fail "the kormelt-embed rule did not build with $cc"; }
+  ./viewer | cmp - logo.png || fail "the program built by the kormelt-embed rule holds other bytes"
 done
-for file in logo.c logo.h; do
-  sed 's/logo\.png\.inc/embedded.inc/; s/logo/embedded/g; s/LOGO_H/EMBEDDED_H/' "$file" |
-    cmp - "$source/examples/meson/embedded.${file#logo.}" || fail "the Meson example's wrapper is not $file"
-done
-echo "ok: the wrapper gives the array and its size, and the Meson example uses it"
+# The Meson example runs kormelt-embed as the README shows.
+block meson-embed | sed "s|'../logo.png'|embed_file|; s/logo/embedded/g" |
+  cmp - <(tail -n 2 "$source/examples/meson/kormelt/meson.build") || fail "the Meson example is not the README's"
+echo "ok: the kormelt-embed rule gives the array and its size, and the Meson example runs it so"

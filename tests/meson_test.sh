@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the built tool into a fresh prefix, builds the Meson example
-# against it and runs its meson test on a file of every byte value, again
+# Installs the built tools into a fresh prefix, builds the Meson example
+# against them and runs its meson test on a file of every byte value, again
 # after the file changes, and after a run that failed on a full disk.
 #   meson_test.sh <build dir> <source dir>
 set -euo pipefail
@@ -18,8 +18,8 @@ export PATH="$work/prefix/bin:$PATH"
 for i in $(seq 0 255); do printf "\\$(printf %03o "$i")"; done >"$work/blob"
 meson setup "$work/build" "$source/examples/meson" -Dembed_file="$work/blob" >"$work/setup.log" ||
   { cat "$work/setup.log"; fail "meson setup failed"; }
-grep -q "Program kormelt found: YES ($work/prefix/bin/kormelt)" "$work/setup.log" ||
-  fail "meson did not find the installed kormelt"
+grep -q "Program kormelt-embed found: YES ($work/prefix/bin/kormelt-embed)" "$work/setup.log" ||
+  fail "meson did not find the installed kormelt-embed"
 
 embedded_bytes_come_back() {
   meson test -C "$work/build" >"$work/test.log" 2>&1 || { cat "$work/test.log"; fail "$1"; }
@@ -30,15 +30,15 @@ sleep 1 # a coarse file clock must still see the change
 printf 'more\r\n' >>"$work/blob"
 embedded_bytes_come_back "meson test failed after the file changed"
 
-cp "$work/build/embedded.inc" "$work/before.inc"
+cp "$work/build/kormelt/embedded.inc" "$work/before.inc"
 sleep 1
 printf '\377' >>"$work/blob"
-ln -s /dev/full "$work/build/embedded.inc.part"
+ln -s /dev/full "$work/build/kormelt/embedded.inc.part"
 if meson compile -C "$work/build" >"$work/compile.log" 2>&1; then
   fail "the build went on after the tool failed"
 fi
-grep -q "Failed Writing" "$work/compile.log" || fail "the build did not show the tool's message"
-cmp "$work/build/embedded.inc" "$work/before.inc" || fail "a failed run changed the listing"
-rm "$work/build/embedded.inc.part"
+grep -q "kormelt-embed: cannot write kormelt/embedded.inc.part" "$work/compile.log" || fail "the build did not show the generator's message"
+cmp "$work/build/kormelt/embedded.inc" "$work/before.inc" || fail "a failed run changed the listing"
+rm "$work/build/kormelt/embedded.inc.part"
 embedded_bytes_come_back "meson test failed after a failed run"
-echo "ok: meson lists with the installed kormelt, again after a change, and fails cleanly"
+echo "ok: meson embeds with the installed kormelt-embed, again after a change, and fails cleanly"

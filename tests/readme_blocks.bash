@@ -14,7 +14,15 @@ kormelt_on_path() {
   local bin=$1
   shift
   mkdir "$bin"
-  { echo '#!/usr/bin/env bash'; printf 'exec'; printf ' %q' "$@"; echo ' "$@"'; } >"$bin/kormelt"
-  chmod +x "$bin/kormelt"
+  program_on_path "$bin" kormelt "$@"
   export PATH="$bin:$PATH"
+}
+
+# A program of the given name in the folder that runs the given words.
+#   program_on_path <folder> <name> <command>...
+program_on_path() {
+  local bin=$1 name=$2
+  shift 2
+  { echo '#!/usr/bin/env bash'; printf 'exec'; printf ' %q' "$@"; echo ' "$@"'; } >"$bin/$name"
+  chmod +x "$bin/$name"
 }

@@ -1,5 +1,5 @@
 /* Compares the embedded bytes with the file named on the command line. */
-#include "embedded.h"
+#include "kormelt/embedded.h"
 
 #include <stdio.h>
 
