@@ -13,7 +13,8 @@ namespace {
 const std::string generator_usage =
     "usage: kormelt-embed [--align <bytes>] [--section <section>] [--text] [--listing]\n"
     "                     [--visibility <visibility>] [--export <macro>] [--stamp <file>]\n"
-    "                     <name> <file> <folder>\n";
+    "                     <name> <file> <folder>\n"
+    "       kormelt-embed --list c|asm <file> <listing>\n";
 
 struct generator_case {
     const char* name;
@@ -44,6 +45,10 @@ const std::vector<generator_case> generator_cases = {
      "kormelt-embed: --visibility is default, hidden, protected or internal, not secret\n", 3},
     {"export_macro_not_an_identifier", {"--export", "my-lib_EXPORTS", "logo", "in.bin", "out"},
      "kormelt-embed: --export takes a macro's name, not my-lib_EXPORTS\n", 3},
+    {"list_in_no_known_dialect", {"--list", "pascal", "in.bin", "out/in.inc"}, "kormelt-embed: --list takes c or asm, not pascal\n", 3},
+    {"list_with_a_folder_too", {"--list", "c", "in.bin", "out/in.inc", "out"},
+     generator_usage + "kormelt-embed: two words follow --list and its dialect: <file> <listing>\n", 3},
+    {"list_of_a_missing_file", {"--list", "c", "missing.bin", "out/in.inc"}, "kormelt-embed: cannot read missing.bin\n", 3},
     {"missing_file", {"logo", "missing.bin", "out"}, "kormelt-embed: cannot read missing.bin\n", 3},
     {"folder_as_file", {"logo", "dir", "out"}, "kormelt-embed: cannot read dir\n", 3},
     {"folder_in_the_way", {"logo", "in.bin", "in.bin/out"}, "kormelt-embed: cannot make the folder in.bin/out\n", 3},
@@ -90,6 +95,21 @@ TEST(generator, writes_the_copy_the_listing_the_header_and_the_source_and_prints
         left.push_back(utf8_name(entry.path().filename()));
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"logo.bin", "logo.c", "logo.h", "logo.inc"}));
+    fs::remove_all(dir);
+}
+
+// The listing alone is the tool's, in a folder made for it, and written
+// each time, as a build that compares times expects of its output.
+TEST(generator, lists_a_file_alone_in_either_dialect)
+{
+    const fs::path dir = make_scratch();
+    for (const auto& [form, listing] : {std::pair{"c", sample_c}, std::pair{"asm", sample_asm}}) {
+        const run_result result = run_tool(dir, {"--list", form, "in.bin", "out/in.inc"}, generator_command);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(read_file(dir / "out/in.inc"), listing) << form;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out/in.inc.part"));
     fs::remove_all(dir);
 }
 

@@ -15,7 +15,8 @@ namespace {
 constexpr const char* usage =
     "usage: kormelt-embed [--align <bytes>] [--section <section>] [--text] [--listing]\n"
     "                     [--visibility <visibility>] [--export <macro>] [--stamp <file>]\n"
-    "                     <name> <file> <folder>\n";
+    "                     <name> <file> <folder>\n"
+    "       kormelt-embed --list c|asm <file> <listing>\n";
 
 bool is_identifier(std::string_view name)
 {
@@ -45,6 +46,16 @@ const char* visibility(const char* word)
         if (known == word)
             return word;
     embed_error("--visibility is default, hidden, protected or internal, not ", word);
+}
+
+// The dialect of a listing asked for alone; the listing's name follows.
+const char* list_form(const char* word, embed_request& request)
+{
+    const std::string_view form = word;
+    if (form != "c" && form != "asm")
+        embed_error("--list takes c or asm, not ", word);
+    request.list_form = form == "c" ? dialect::c : dialect::assembler;
+    return word;
 }
 
 bool is_section_name(std::string_view section)
@@ -97,10 +108,21 @@ embed_request read_arguments(std::span<const char* const> words)
             request.options.visibility = visibility(value("--visibility"));
         else if (word == "--export")
             request.options.export_macro = value("--export");
+        else if (word == "--list")
+            request.listing = list_form(value("--list"), request);
         else if (word == "--stamp")
             request.stamp = value("--stamp");
         else
             embed_error("no such option: ", word);
+    }
+    if (request.listing != nullptr) {
+        if (words.size() - at != 2) {
+            std::fputs(usage, stdout);
+            embed_error("two words follow --list and its dialect: ", "<file> <listing>");
+        }
+        request.file = words[at];
+        request.listing = words[at + 1];
+        return request;
     }
     if (words.size() - at != 3) {
         std::fputs(usage, stdout);

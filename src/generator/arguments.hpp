@@ -1,6 +1,7 @@
 #pragma once
 
 #include "embed/embed_text.hpp"
+#include "listing/listing.hpp"
 
 #include <span>
 
@@ -11,6 +12,8 @@ struct embed_request {
     const char* folder; // where <name>.c, .h, .inc and .bin go
     const char* stamp;  // written on every successful run, or null
     embed_options options;
+    const char* listing; // with --list, the listing alone, in list_form
+    dialect list_form;
 };
 
 // The request the command words make. --help and --version end the process

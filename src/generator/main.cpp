@@ -11,6 +11,14 @@
 int main(int argc, char** argv)
 {
     const embed_request request = read_arguments(all_command_words(argc, argv));
+    if (request.listing != nullptr) {
+        // A listing alone, which a build can take as the tool's, written
+        // under another name first so that a failed run leaves none.
+        const std::string listing = request.listing;
+        list_file(request.file, listing + ".part", request.list_form);
+        replace(listing);
+        return 0;
+    }
     const std::string stem = std::string(request.folder) + "/" + request.name;
     open_file_to_embed(request.file);
     make_folder(request.folder);
@@ -18,7 +26,7 @@ int main(int argc, char** argv)
     // The listing is made from the copy, so that the two and the hash in
     // the source hold the same bytes although the file changes meanwhile.
     const copied copy = copy_file(request.file, stem + ".bin.part");
-    const std::uint64_t size = list_file(stem + ".bin.part", stem + ".inc.part");
+    const std::uint64_t size = list_file(stem + ".bin.part", stem + ".inc.part", dialect::c);
     const std::string copy_path = absolute_path(stem + ".bin");
     const embedded_file file{request.name, size, copy.hash, copy_path};
     write_text(stem + ".h.part", header_text(request.name, request.options));

@@ -20,6 +20,12 @@ fs::path native(const std::string& path)
     return fs::path(std::u8string(path.begin(), path.end()));
 }
 
+std::string folder_of(const std::string& path)
+{
+    const std::u8string folder = native(path).parent_path().u8string();
+    return {folder.begin(), folder.end()};
+}
+
 std::FILE* open_input(const std::string& path)
 {
     std::FILE* file = open_for_reading(path.c_str());
@@ -107,11 +113,13 @@ copied copy_file(const char* from, const std::string& to)
     return copy;
 }
 
-std::uint64_t list_file(const std::string& from, const std::string& to)
+std::uint64_t list_file(const std::string& from, const std::string& to, dialect form)
 {
     source_file = open_input(from);
+    if (!folder_of(to).empty())
+        make_folder(folder_of(to));
     target_file = open_output(to);
-    const std::uint64_t total = convert_records(dialect::c);
+    const std::uint64_t total = convert_records(form);
     close_checked(to);
     return total;
 }
@@ -132,6 +140,14 @@ void replace_if_changed(const std::string& path)
         fs::remove(native(part), error);
     else
         fs::rename(native(part), native(path), error);
+    if (error)
+        embed_error("cannot write ", path);
+}
+
+void replace(const std::string& path)
+{
+    std::error_code error;
+    fs::rename(native(path + ".part"), native(path), error);
     if (error)
         embed_error("cannot write ", path);
 }

@@ -7,6 +7,8 @@
 // run leaves no output that looks up to date. Every failure ends the
 // process with a message that names the file.
 
+#include "listing/listing.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,13 +26,17 @@ void make_folder(const std::string& folder);
 // Copies the file to embed to a new file, counting and hashing its bytes.
 copied copy_file(const char* from, const std::string& to);
 
-// Writes the C listing of one file into another; returns the bytes listed.
-std::uint64_t list_file(const std::string& from, const std::string& to);
+// Writes the listing of one file into another, in a folder made when
+// missing; returns the bytes listed.
+std::uint64_t list_file(const std::string& from, const std::string& to, dialect form);
 
 void write_text(const std::string& path, std::string_view text);
 
 // Puts path + ".part" in the place of path, unless both hold the same bytes.
 void replace_if_changed(const std::string& path);
+
+// Puts path + ".part" in the place of path.
+void replace(const std::string& path);
 
 // The absolute form of a path, with / between its parts, in UTF-8.
 std::string absolute_path(const std::string& path);
