@@ -19,7 +19,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 fixtures="$work/fixtures"
 make_embed_fixtures "$fixtures"
 generated="$work/gen é ‮"
-generate_fixtures "$fixtures" "$generated" "${emulator[@]}" "$generator"
+generate_fixtures "$fixtures" "$generated/kormelt" "${emulator[@]}" "$generator"
 
 # Under wine the generator names the copies by Windows paths, Z: being the
 # root; the compiler runs here, where a Z: beside it leads to the root.
@@ -33,7 +33,7 @@ for standard in c99 c++17; do
   language=c
   [[ $standard == c++* ]] && language=c++
   for name in "${embed_names[@]}"; do
-    "$compiler" -x "$language" -std="$standard" "${strict[@]}" -c -o "$out/$name.o" "$generated/$name.c" ||
+    "$compiler" -x "$language" -std="$standard" "${strict[@]}" -c -o "$out/$name.o" "$generated/kormelt/$name.c" ||
       fail "$standard: $name did not compile"
   done
   "$compiler" -x "$language" -std="$standard" "${strict[@]}" -I "$generated" -c -o "$out/check.o" \
@@ -45,7 +45,7 @@ for standard in c99 c++17; do
   for name in "${embed_names[@]}"; do
     cmp "$out/$name.out" "$fixtures/"$name.* || fail "$standard: $name came back changed"
   done
-  ! "$compiler" -x "$language" -std="$standard" -M "$generated/random_bytes.c" | grep -E "random_bytes\.(inc|bin)" ||
+  ! "$compiler" -x "$language" -std="$standard" -M "$generated/kormelt/random_bytes.c" | grep -E "random_bytes\.(inc|bin)" ||
     fail "$standard: the assembler did not read the copy"
   echo "ok: $standard, exact bytes by .incbin"
 done

@@ -22,7 +22,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 fixtures="$work/fixtures"
 make_embed_fixtures "$fixtures"
 generated="$work/gen \"q\" é ‮"
-generate_fixtures "$fixtures" "$generated" "$generator"
+generate_fixtures "$fixtures" "$generated/kormelt" "$generator"
 check_c="$source/tests/embed_consumer/check.c"
 
 strict=(-Wall -Wextra -Wpedantic -Werror)
@@ -55,8 +55,8 @@ check_program() { # folder with ./check, [the ELF file that holds the arrays]
 # #embed, or neither, when the assembler reads the copy.
 way_taken() { # compiler and flags...
   local deps
-  deps=$("$@" -M "$generated/random_bytes.c")
-  grep -q "listed_bytes" <<<"$("$@" -M "$generated/listed_bytes.c")" || fail "$*: listed_bytes was not listed"
+  deps=$("$@" -M "$generated/kormelt/random_bytes.c")
+  grep -q "listed_bytes" <<<"$("$@" -M "$generated/kormelt/listed_bytes.c")" || fail "$*: listed_bytes was not listed"
   if grep -q "random_bytes\.inc" <<<"$deps"; then echo listing
   elif grep -q "random_bytes\.bin" <<<"$deps"; then echo embed
   else echo incbin; fi
@@ -89,7 +89,7 @@ for compiler in "gcc g++" "clang clang++" "clang-16 clang++-16" "clang-19 clang+
       compile=("${base[@]}" "${as[@]}")
       [ "$target" = elf ] || compile+=(-U__ELF__)
       for name in "${embed_names[@]}"; do
-        "${compile[@]}" -c -o "$out/$name.o" "$generated/$name.c" 2>"$work/compile.log" ||
+        "${compile[@]}" -c -o "$out/$name.o" "$generated/kormelt/$name.c" 2>"$work/compile.log" ||
           { cat "$work/compile.log"; fail "${compile[*]}: $name"; }
       done
       "${base[@]}" -I "$generated" -o "$out/check" "${as[@]}" "$check_c" -x none "$out"/*.o 2>"$work/compile.log" ||
@@ -106,7 +106,7 @@ done
 # clang 19 finds no file to embed beside a source whose folder holds a
 # backslash, and takes the listing; the assembler finds the copy.
 generated="$work/back\\slash"
-generate_fixtures "$fixtures" "$generated" "$generator"
+generate_fixtures "$fixtures" "$generated/kormelt" "$generator"
 for compile in "gcc -std=c99 incbin" "clang-19 -std=c23 incbin" "clang-19 -std=c23 -U__ELF__ listing"; do
   read -ra compile <<<"$compile"
   command -v "${compile[0]}" >/dev/null || { echo "skipped: ${compile[0]} is not installed"; continue; }
@@ -115,7 +115,7 @@ for compile in "gcc -std=c99 incbin" "clang-19 -std=c23 incbin" "clang-19 -std=c
   out="$work/backslash-${compile[0]}-$expected"
   mkdir -p "$out"
   for name in "${embed_names[@]}"; do
-    "${compile[@]}" "${strict[@]}" -c -o "$out/$name.o" "$generated/$name.c"
+    "${compile[@]}" "${strict[@]}" -c -o "$out/$name.o" "$generated/kormelt/$name.c"
   done
   "${compile[0]}" -I "$generated" -o "$out/check" "$check_c" "$out"/*.o
   check_program "$out"
@@ -131,7 +131,7 @@ build_with() { # name, compiler, flags for every step...
   shift 2
   mkdir -p "$out"
   for name in "${embed_names[@]}"; do
-    "$cc" "$@" -c -o "$out/$name.o" "$generated/$name.c"
+    "$cc" "$@" -c -o "$out/$name.o" "$generated/kormelt/$name.c"
   done
   "$cc" "$@" -I "$generated" -c -o "$out/check.o" "$check_c"
   echo "$out"

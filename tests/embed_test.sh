@@ -49,7 +49,7 @@ for way in installed subdirectory; do
   touch "$generator"
   touch "$work/before-tool-change"
   cmake --build "$work/$way" >/dev/null
-  [ "$work/$way/kormelt_embed/show_logo/logo.stamp" -nt "$work/before-tool-change" ] || fail "a new kormelt-embed did not run again"
+  [ "$work/$way/kormelt_embed/show_logo/kormelt/logo.stamp" -nt "$work/before-tool-change" ] || fail "a new kormelt-embed did not run again"
   echo "ok: $way kormelt, round trip and regeneration"
 done
 
@@ -92,12 +92,15 @@ for case in "3.19.8 refused" "3.20.0 found"; do
 done
 echo "ok: the package refuses a CMake older than 3.20, with the reason"
 
-# A failure of the tool fails the build and shows its message.
-mkdir "$work/not-a-file"
+# A file that has become a folder since the configure fails the build with
+# kormelt-embed's message (a folder given as the file stops the configure).
+printf 'embedded' >"$work/becomes-a-folder"
 cmake -S "$source/examples/embed" -B "$work/failing" -DCMAKE_PREFIX_PATH="$work/prefix" \
-  -DEMBED_FILE="$work/not-a-file" >/dev/null
+  -DEMBED_FILE="$work/becomes-a-folder" >/dev/null
+rm "$work/becomes-a-folder"
+mkdir "$work/becomes-a-folder"
 if cmake --build "$work/failing" >"$work/failing.log" 2>&1; then
-  fail "the build went on after the tool failed"
+  fail "the build went on after kormelt-embed failed"
 fi
-grep -q "kormelt-embed: cannot read $work/not-a-file" "$work/failing.log" || fail "the build did not show the generator's message"
-echo "ok: a tool failure fails the build with its message"
+grep -q "kormelt-embed: cannot read $work/becomes-a-folder" "$work/failing.log" || fail "the build did not show the generator's message"
+echo "ok: a failure of kormelt-embed fails the build with its message"

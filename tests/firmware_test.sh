@@ -36,7 +36,7 @@ check_blob() { # build dir
   (( 16#$address % 32 == 0 )) || fail "splash at $address is not on a 32-byte line"
   (( 16#$size == $(wc -c <"$work/blob") )) || fail "splash has $((16#$size)) bytes"
   # The assembler read the copy: the compile read neither it nor the listing.
-  ! arm-none-eabi-gcc -M "$1/kormelt_embed/firmware/splash.c" | grep -E "splash\.(inc|bin)" ||
+  ! arm-none-eabi-gcc -M "$1/kormelt_embed/firmware/kormelt/splash.c" | grep -E "splash\.(inc|bin)" ||
     fail "$1: splash was not assembled from the copy"
 }
 
@@ -71,7 +71,7 @@ for way in installed subdirectory fetched executable make-program; do
   touch "$work/before-rebuild"
   sleep 1 # a coarse file clock must still see the change
   "${run[@]}" cmake --build "$work/$way" -j2 >/dev/null
-  [ "$work/$way/kormelt_embed/firmware/splash.stamp" -ot "$work/before-rebuild" ] || fail "$way: an unchanged file was embedded again"
+  [ "$work/$way/kormelt_embed/firmware/kormelt/splash.stamp" -ot "$work/before-rebuild" ] || fail "$way: an unchanged file was embedded again"
 
   printf '\377changed\0' >>"$work/blob"
   "${run[@]}" cmake --build "$work/$way" -j2 >/dev/null
@@ -86,17 +86,21 @@ touch "$work/before-tool-change"
 sleep 1
 touch "$work/kormelt/src/generator/main.cpp"
 cmake --build "$work/subdirectory" -j2 >/dev/null
-[ "$work/subdirectory/kormelt_embed/firmware/splash.stamp" -nt "$work/before-tool-change" ] || fail "a new kormelt-embed did not run again"
+[ "$work/subdirectory/kormelt_embed/firmware/kormelt/splash.stamp" -nt "$work/before-tool-change" ] || fail "a new kormelt-embed did not run again"
 echo "ok: a changed kormelt-embed is built again for the build machine and embeds the file again"
 
-# A failure of the tool fails the build and shows its message.
-mkdir "$work/not-a-file"
-cmake "$work/subdirectory" -DEMBED_FILE="$work/not-a-file" >/dev/null
+# A file that has become a folder since the configure fails the build with
+# kormelt-embed's message.
+printf 'embedded' >"$work/becomes-a-folder"
+cmake "$work/subdirectory" -DEMBED_FILE="$work/becomes-a-folder" >/dev/null
+rm "$work/becomes-a-folder"
+mkdir "$work/becomes-a-folder"
 if cmake --build "$work/subdirectory" >"$work/failing.log" 2>&1; then
-  fail "the build went on after the tool failed"
+  fail "the build went on after kormelt-embed failed"
 fi
-grep -q "kormelt-embed: cannot read $work/not-a-file" "$work/failing.log" || fail "the build did not show the generator's message"
-echo "ok: a tool failure fails the firmware build with its message"
+grep -q "kormelt-embed: cannot read $work/becomes-a-folder" "$work/failing.log" || fail "the build did not show the generator's message"
+rm -r "$work/becomes-a-folder"
+echo "ok: a failure of kormelt-embed fails the firmware build with its message"
 
 # A generator that fails part way through, as kormelt-embed does on a full
 # disk: the build fails, the last listing stays, and the next build embeds
@@ -106,7 +110,7 @@ cp "$work/prefix/bin/kormelt" "$work/failing/kormelt"
 printf '#!/bin/sh\nfor word; do folder=$word; done\nprintf "{0x66," >"$folder/splash.inc.part"\necho "Failed Writing"\nexit 3\n' \
   >"$work/failing/kormelt-embed"
 chmod +x "$work/failing/kormelt-embed"
-cp "$work/executable/kormelt_embed/firmware/splash.inc" "$work/before.inc"
+cp "$work/executable/kormelt_embed/firmware/kormelt/splash.inc" "$work/before.inc"
 sleep 1
 printf 'third' >>"$work/blob"
 cmake "$work/executable" -DKORMELT_EXECUTABLE="$work/failing/kormelt" >/dev/null
@@ -114,7 +118,7 @@ if cmake --build "$work/executable" >"$work/partial.log" 2>&1; then
   fail "the build went on after the tool failed part way"
 fi
 grep -q "Failed Writing" "$work/partial.log" || fail "the build did not show the tool's message"
-cmp "$work/executable/kormelt_embed/firmware/splash.inc" "$work/before.inc" || fail "a failed run changed the listing"
+cmp "$work/executable/kormelt_embed/firmware/kormelt/splash.inc" "$work/before.inc" || fail "a failed run changed the listing"
 cmake "$work/executable" -DKORMELT_EXECUTABLE="$work/prefix/bin/kormelt" >/dev/null
 cmake --build "$work/executable" -j2 >/dev/null
 check_blob "$work/executable"

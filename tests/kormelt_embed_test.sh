@@ -44,9 +44,9 @@ check_program() { # build dir
 path_taken() { # build dir
   local deps
   deps=$(ninja -C "$1" -t deps)
-  grep -q "kormelt_embed/check/listed_bytes.inc" <<<"$deps" || fail "$1: listed_bytes was not listed"
-  if grep -q "kormelt_embed/check/random_bytes.inc" <<<"$deps"; then echo listing
-  elif grep -q "kormelt_embed/check/random_bytes.bin" <<<"$deps"; then echo embed
+  grep -q "kormelt_embed/check/kormelt/listed_bytes.inc" <<<"$deps" || fail "$1: listed_bytes was not listed"
+  if grep -q "kormelt_embed/check/kormelt/random_bytes.inc" <<<"$deps"; then echo listing
+  elif grep -q "kormelt_embed/check/kormelt/random_bytes.bin" <<<"$deps"; then echo embed
   else echo incbin; fi
 }
 
@@ -127,8 +127,9 @@ for dir in "${ninja_dirs[@]}" "$make_dir"; do
 done
 echo "ok: an unchanged tree does no work; a changed file of the same size, or a changed call, is embedded again"
 
-# Each bad call stops the configure with a message that names the function.
-mkdir "$work/bad-src"
+# Each bad call stops the configure with a message that names the function
+# and what was wrong; each good one is taken.
+mkdir "$work/bad-src" "$work/bad-src/folder"
 cat >"$work/bad-src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(bad LANGUAGES C)
@@ -137,29 +138,72 @@ add_executable(program main.c)
 cmake_language(EVAL CODE "${CALL}")
 CMAKE
 : >"$work/bad-src/main.c"
+: >"$work/bad-src/logo.bin"
 bad_calls=(
   "kormelt_embed(program 2logo SOURCE logo.bin)|the name 2logo is not a C identifier"
   "kormelt_embed(program logo-2 SOURCE logo.bin)|the name logo-2 is not a C identifier"
-  "kormelt_embed(program logo)|usage: kormelt_embed(<target> <name> SOURCE <file>"
-  "kormelt_embed(program logo SOURCE)|usage: kormelt_embed("
-  "kormelt_embed(program logo SOURCE logo.bin ALIGN 24)|ALIGN 24 is not a power of two"
+  "kormelt_embed(program int SOURCE logo.bin)|the name int is a keyword of C or C++; a name becomes a symbol"
+  "kormelt_embed(program class SOURCE logo.bin)|the name class is a keyword of C or C++"
+  "kormelt_embed(program new SOURCE logo.bin)|the name new is a keyword of C or C++"
+  "kormelt_embed(program typeof_unqual SOURCE logo.bin)|the name typeof_unqual is a keyword of C or C++"
+  "kormelt_embed(program co_await SOURCE logo.bin)|the name co_await is a keyword of C or C++"
+  "kormelt_embed(program contract_assert SOURCE logo.bin)|the name contract_assert is a keyword of C or C++"
+  "kormelt_embed(program logo)|SOURCE <file> is missing; usage: kormelt_embed(<target> <name> SOURCE <file>"
+  "kormelt_embed(program logo SOURCE)|SOURCE needs a value; usage: kormelt_embed("
+  "kormelt_embed(program logo SOURCE logo.bin ALIGN)|ALIGN needs a value; usage: kormelt_embed("
+  "kormelt_embed(program logo SOURCE logo.bin COMPRESSED)|it takes no COMPRESSED; usage: kormelt_embed("
+  "kormelt_embed(program logo SOURCE logo.bin ALIGN 24)|ALIGN 24 is not a power of two from 1 to 1073741824"
   "kormelt_embed(program logo SOURCE logo.bin ALIGN 0)|ALIGN 0 is not a power of two"
-  "kormelt_embed(missing logo SOURCE logo.bin)|there is no target missing"
+  "kormelt_embed(program logo SOURCE logo.bin ALIGN 2147483648)|ALIGN 2147483648 is not a power of two"
+  "kormelt_embed(missing logo SOURCE logo.bin)|there is no target missing; call it after the target is made"
+  "add_library(face INTERFACE)
+kormelt_embed(face logo SOURCE logo.bin)|face is an INTERFACE_LIBRARY target, which compiles nothing"
+  "add_custom_target(steps)
+kormelt_embed(steps logo SOURCE logo.bin)|steps is an UTILITY target, which compiles nothing"
+  "add_library(elsewhere STATIC IMPORTED)
+kormelt_embed(elsewhere logo SOURCE logo.bin)|elsewhere is an imported target, built elsewhere"
   "kormelt_embed(program logo SOURCE a.bin)
 kormelt_embed(program logo SOURCE b.bin)|program has a logo already"
-  "kormelt_embed(program logo SOURCE logo.bin SECTION \"a\\\"b\")|is not a section name"
+  "kormelt_embed(program logo SOURCE missing.bin)|SOURCE $work/bad-src/missing.bin does not exist, and no rule of the project makes it"
+  "kormelt_embed(program logo SOURCE folder)|SOURCE $work/bad-src/folder is a folder, not a file"
+  "kormelt_embed(program logo SOURCE logo.bin SECTION \"a\\\"b\")|SECTION a\"b is not a section name (letters, digits and _ . \$ ,)"
   "set(CMAKE_C_COMPILER_ID MSVC)
-kormelt_embed(program logo SOURCE logo.bin SECTION .blob)|section attribute of GCC or Clang, which MSVC lacks"
+kormelt_embed(program logo SOURCE logo.bin SECTION .blob)|SECTION needs the section attribute of GCC or Clang, which MSVC lacks"
   "set(CMAKE_C_COMPILER_ID TI)
 kormelt_embed(program logo SOURCE logo.bin ALIGN 4)|ALIGN needs GCC, Clang or MSVC, not TI"
+  "set(CMAKE_VERSION 3.22.1)
+kormelt_embed(program logo SOURCE logo.bin PUBLIC)|PUBLIC needs CMake 3.23 or newer, for the header's file set; this is CMake 3.22.1"
+  "add_library(icons STATIC main.c)
+kormelt_embed(icons icon SOURCE logo.bin)
+kormelt_embed(program icon SOURCE logo.bin)
+target_link_libraries(program PRIVATE icons)|program and icons both embed icon, and both are linked into program"
+  "add_library(one SHARED main.c)
+add_library(two SHARED main.c)
+kormelt_embed(one icon SOURCE logo.bin)
+kormelt_embed(two icon SOURCE logo.bin)
+target_link_libraries(two PRIVATE \$<LINK_ONLY:one>)
+target_link_libraries(program PRIVATE two)|two and one both embed icon, and both are linked into program"
 )
+good_calls=(
+  "add_executable(other main.c)
+kormelt_embed(program logo SOURCE logo.bin)
+kormelt_embed(other logo SOURCE logo.bin)"
+  "add_executable(program::alias ALIAS program)
+kormelt_embed(program::alias logo SOURCE logo.bin ALIGN 1073741824)"
+  "kormelt_embed(program logo SOURCE \${CMAKE_CURRENT_BINARY_DIR}/made.bin)
+add_custom_command(OUTPUT made.bin COMMAND \${CMAKE_COMMAND} -E touch made.bin)"
+  "kormelt_embed(program logo SOURCE \$<1:missing-until-built.bin>)"
+)
+configure_call() { # call
+  rm -rf "$work/bad"
+  cmake -S "$work/bad-src" -B "$work/bad" -DCMAKE_PREFIX_PATH="$work/prefix" -DCALL="$1" >"$work/bad.log" 2>&1
+}
 for row in "${bad_calls[@]}"; do
   call=${row%|*} message=${row##*|}
-  if cmake -S "$work/bad-src" -B "$work/bad" -DCMAKE_PREFIX_PATH="$work/prefix" -DCALL="$call" \
-       >"$work/bad.log" 2>&1; then
-    fail "this call was taken: $call"
-  fi
-  tr -s ' \n' ' ' <"$work/bad.log" | grep -qF "kormelt_embed" || { cat "$work/bad.log"; fail "no kormelt_embed in the message"; }
-  tr -s ' \n' ' ' <"$work/bad.log" | grep -qF "$message" || { cat "$work/bad.log"; fail "not \"$message\""; }
+  ! configure_call "$call" || fail "this call was taken: $call"
+  tr -s ' \n' ' ' <"$work/bad.log" | grep -qF "kormelt_embed: $message" || { cat "$work/bad.log"; fail "not \"$message\""; }
 done
-echo "ok: each bad call stops the configure with its message"
+for call in "${good_calls[@]}"; do
+  configure_call "$call" || { cat "$work/bad.log"; fail "this call was refused: $call"; }
+done
+echo "ok: each bad call stops the configure with its message, and each good one is taken"

@@ -1,4 +1,4 @@
-#include "logo.h"
+#include "kormelt/logo.h"
 
 #include <stdio.h>
 

@@ -1,5 +1,5 @@
 /* Sends the embedded file out of the UART, once, after reset. */
-#include "splash.h"
+#include "kormelt/splash.h"
 
 #include <stdint.h>
 #include <string.h>

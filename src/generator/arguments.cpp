@@ -1,6 +1,7 @@
 #include "generator/arguments.hpp"
 
 #include "driver/files.hpp"
+#include "embed/names.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,17 +18,6 @@ constexpr const char* usage =
     "                     [--visibility <visibility>] [--export <macro>] [--stamp <file>]\n"
     "                     <name> <file> <folder>\n"
     "       kormelt-embed --list c|asm <file> <listing>\n";
-
-bool is_identifier(std::string_view name)
-{
-    const auto letter = [](char c) { return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (name.empty() || !letter(name[0]))
-        return false;
-    for (const char c : name)
-        if (!letter(c) && !(c >= '0' && c <= '9'))
-            return false;
-    return true;
-}
 
 // A power of two that every assembler and compiler here takes.
 std::uint32_t alignment(const char* word)
@@ -133,6 +123,8 @@ embed_request read_arguments(std::span<const char* const> words)
     request.folder = words[at + 2];
     if (!is_identifier(request.name))
         embed_error("the name is not a C identifier: ", request.name);
+    if (is_keyword(request.name))
+        embed_error("the name is a keyword of C or C++: ", request.name);
     if (!request.options.export_macro.empty() && !is_identifier(request.options.export_macro))
         embed_error("--export takes a macro's name, not ", request.options.export_macro);
     if (!request.options.section.empty() && !is_section_name(request.options.section))

@@ -1,11 +1,11 @@
 /* Writes each embedded array back to a file named after it, as many bytes
    as its size says, and checks what the size leaves out: the 0 byte after
    a text, the one byte of an empty file, the alignment. C and C++ alike. */
-#include "aligned_blob.h"
-#include "empty_file.h"
-#include "listed_bytes.h"
-#include "random_bytes.h"
-#include "utf8_text.h"
+#include "kormelt/aligned_blob.h"
+#include "kormelt/empty_file.h"
+#include "kormelt/listed_bytes.h"
+#include "kormelt/random_bytes.h"
+#include "kormelt/utf8_text.h"
 
 #include <stdio.h>
 

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Builds small projects of a user's kind with kormelt_embed, against an
+# install of this build (and this tree as a subdirectory where it says so),
+# and checks what they rely on: a call in a subfolder on a target of the
+# parent; generator expressions as SOURCE; a name that is also the name of
+# a header of the project; PUBLIC in a static library that is installed and
+# used through its exported target, and in a shared library built with
+# hidden visibility; a quiet build log; unity builds; and switching
+# configurations with Ninja Multi-Config.
+#   embed_project_test.sh <build dir> <source dir>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+# A program that prints the arrays it names, one after another.
+printer() { # name...
+  local name
+  for name; do printf '#include "kormelt/%s.h"\n' "$name"; done
+  printf '#include <stdio.h>\nint main(void)\n{\n    int ok = 1;\n'
+  for name; do printf '    ok &= fwrite(%s, 1, %s_size, stdout) == %s_size;\n' "$name" "$name" "$name"; done
+  printf '    return ok ? 0 : 1;\n}\n'
+}
+# project <folder> <CMake lines after the project's own>: a C project that
+# finds the installed package.
+project() {
+  mkdir -p "$work/$1"
+  printf 'cmake_minimum_required(VERSION 3.25)\nproject(%s LANGUAGES C)\nfind_package(kormelt 3.0 REQUIRED)\n%s\n' \
+    "$1" "$2" >"$work/$1/CMakeLists.txt"
+}
+build_project() { # folder, configure words...
+  local folder=$1
+  shift
+  cmake -S "$work/$folder" -B "$work/$folder-build" -DCMAKE_PREFIX_PATH="$work/prefix" "$@" >"$work/log" 2>&1 &&
+    cmake --build "$work/$folder-build" >"$work/log" 2>&1 || { cat "$work/log"; fail "$folder did not build"; }
+}
+shows() { # program, expected output
+  "$1" | cmp - <(printf '%s' "$2") || fail "$1 shows other bytes than \"$2\""
+}
+
+# A call in a subfolder on a target of the parent, with make and Ninja.
+project subfolder 'add_executable(app main.c)
+add_subdirectory(assets)'
+mkdir -p "$work/subfolder/assets"
+printf 'kormelt_embed(app greet SOURCE greet.txt)\n' >"$work/subfolder/assets/CMakeLists.txt"
+printf 'hello from a subfolder' >"$work/subfolder/assets/greet.txt"
+printer greet >"$work/subfolder/main.c"
+for generator in Ninja "Unix Makefiles"; do
+  rm -rf "$work/subfolder-build"
+  build_project subfolder -G "$generator"
+  shows "$work/subfolder-build/app" "hello from a subfolder"
+done
+echo "ok: a call in a subfolder on a target of the parent, with Ninja and make"
+
+# Generator expressions: an absolute path, a relative one, a program of the
+# project (built first), the configuration; the log names no expression.
+project expressions "add_executable(helper helper.c)
+add_executable(app main.c)
+kormelt_embed(app absolute SOURCE \$<1:$work/expressions/absolute.txt>)
+kormelt_embed(app relative SOURCE \$<1:relative.txt>)
+kormelt_embed(app configured SOURCE data-\$<CONFIG>.txt)
+kormelt_embed(app helper_program SOURCE \$<TARGET_FILE:helper>)"
+printf 'int main(void)\n{\n    return 0;\n}\n' >"$work/expressions/helper.c"
+printf 'A' >"$work/expressions/absolute.txt"
+printf 'R' >"$work/expressions/relative.txt"
+printf 'C' >"$work/expressions/data-Release.txt"
+printer absolute relative configured helper_program >"$work/expressions/main.c"
+build_project expressions -G Ninja -DCMAKE_BUILD_TYPE=Release
+! grep -F '$<' "$work/log" || fail "the build log shows a generator expression"
+"$work/expressions-build/app" | cmp - <(printf 'ARC'; cat "$work/expressions-build/helper") ||
+  fail "generator expressions embedded other bytes"
+echo "ok: generator expressions as SOURCE"
+
+# The project's own config.h beside the array named config.
+project names 'add_executable(app main.c)
+kormelt_embed(app config SOURCE settings.txt)'
+printf '#define APP_NAME "app"\n' >"$work/names/config.h"
+printf 'key=value' >"$work/names/settings.txt"
+{ printf '#include "config.h"\n'; printer config | sed 's/int ok = 1;/int ok = APP_NAME[0] == '"'"'a'"'"';/'; } >"$work/names/main.c"
+build_project names -G Ninja
+shows "$work/names-build/app" "key=value"
+echo "ok: the header kormelt/config.h hides no config.h of the project"
+
+# A static library that embeds a file PUBLIC, installed with its exported
+# target, and a program that uses it from the install: the public header
+# includes the array's, installed as include/kormelt/splash_image.h.
+project splash 'add_library(splash STATIC splash.c)
+target_sources(splash PUBLIC FILE_SET HEADERS FILES splash.h)
+kormelt_embed(splash splash_image SOURCE splash.txt PUBLIC)
+install(TARGETS splash EXPORT splash FILE_SET HEADERS)
+install(EXPORT splash NAMESPACE splash:: DESTINATION lib/cmake/splash)
+install(FILES splashConfig.cmake DESTINATION lib/cmake/splash)'
+printf 'include("${CMAKE_CURRENT_LIST_DIR}/splash.cmake")\n' >"$work/splash/splashConfig.cmake"
+printf '#include "kormelt/splash_image.h"\nsize_t splash_bytes(void);\n' >"$work/splash/splash.h"
+printf '#include "splash.h"\nsize_t splash_bytes(void)\n{\n    return splash_image_size;\n}\n' >"$work/splash/splash.c"
+printf 'splash!' >"$work/splash/splash.txt"
+build_project splash -G Ninja
+cmake --install "$work/splash-build" --prefix "$work/splash-prefix" >/dev/null
+[ -f "$work/splash-prefix/include/kormelt/splash_image.h" ] || fail "the array's header was not installed"
+mkdir "$work/splash-user"
+printf 'cmake_minimum_required(VERSION 3.25)\nproject(user LANGUAGES C)\nfind_package(splash REQUIRED)\nadd_executable(app main.c)\ntarget_link_libraries(app PRIVATE splash::splash)\n' \
+  >"$work/splash-user/CMakeLists.txt"
+printer splash_image | sed 's|#include "kormelt/splash_image.h"|#include "splash.h"|' >"$work/splash-user/main.c"
+build_project splash-user -G Ninja -DCMAKE_PREFIX_PATH="$work/splash-prefix"
+shows "$work/splash-user-build/app" "splash!"
+echo "ok: PUBLIC in an installed static library, used through its exported target"
+
+# A shared library built with hidden visibility exports what it embeds
+# PUBLIC and nothing else; a listing beside it. The build log shows no
+# banner or report of the tool.
+project shared 'add_library(configs SHARED configs.c)
+set_target_properties(configs PROPERTIES C_VISIBILITY_PRESET hidden)
+kormelt_embed(configs config SOURCE settings.txt PUBLIC)
+kormelt_embed(configs secret SOURCE settings.txt)
+kormelt_add_listing(settings.inc SOURCE settings.txt DIALECT C)
+add_executable(app main.c ${CMAKE_CURRENT_BINARY_DIR}/settings.inc)
+target_link_libraries(app PRIVATE configs)'
+printf 'int configs_version(void)\n{\n    return 1;\n}\n' >"$work/shared/configs.c"
+printf 'level=3' >"$work/shared/settings.txt"
+printer config >"$work/shared/main.c"
+build_project shared -G Ninja
+shows "$work/shared-build/app" "level=3"
+exported=$(nm -D --defined-only "$work/shared-build/libconfigs.so" | awk '{ print $3 }' | sort | paste -s -d ' ')
+[ "$exported" = "config config_size" ] || fail "libconfigs.so exports $exported"
+rm -rf "$work/shared-build"
+build_project shared -G Ninja
+! grep -E "KORMELT V|Source size" "$work/log" || fail "the build log shows the tool's banner or report"
+echo "ok: a shared library with hidden visibility exports what is PUBLIC, and the build log is quiet"
+
+# A unity build compiles each array alone, so that a change to another
+# source does not compile every array again.
+project unity 'add_executable(app main.c)
+kormelt_embed(app unity_one SOURCE one.txt)'
+printf 'one' >"$work/unity/one.txt"
+printer unity_one >"$work/unity/main.c"
+build_project unity -G Ninja -DCMAKE_UNITY_BUILD=ON
+shows "$work/unity-build/app" "one"
+! grep -rl "unity_one.c" "$work/unity-build/CMakeFiles/app.dir/Unity" || fail "the array's source is in a unity batch"
+echo "ok: a unity build leaves the arrays out of its batches"
+
+# Ninja Multi-Config with this tree as a subfolder: each configuration
+# compiles the array, and switching between them embeds nothing again.
+project multi "add_subdirectory($source kormelt)
+add_executable(app main.c)
+kormelt_embed(app multi SOURCE multi.txt)"
+sed -i '/find_package(kormelt/d' "$work/multi/CMakeLists.txt"
+printf 'many' >"$work/multi/multi.txt"
+printer multi >"$work/multi/main.c"
+cmake -S "$work/multi" -B "$work/multi-build" -G "Ninja Multi-Config" >/dev/null
+build_config() { # configuration
+  cmake --build "$work/multi-build" --config "$1" >"$work/log" 2>&1 || { cat "$work/log"; fail "$1 did not build"; }
+  shows "$work/multi-build/$1/app" "many"
+}
+build_config Debug
+build_config Release
+! grep -q Embedding "$work/log" || fail "switching to Release embedded the file again"
+build_config Debug
+grep -q "no work to do" "$work/log" || fail "switching back to Debug built again"
+echo "ok: Ninja Multi-Config embeds once for every configuration"
