@@ -59,9 +59,8 @@ endfunction()
 function(kormelt_embed_attach target name stem language public)
   get_target_property(target_dir "${target}" SOURCE_DIR)
   if(NOT target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
-    string(MAKE_C_IDENTIFIER "kormelt_embed_${target}_${name}" rule)
-    add_custom_target("${rule}" DEPENDS "${stem}.stamp")
-    add_dependencies("${target}" "${rule}")
+    add_custom_target("kormelt_embed.${target}.${name}" DEPENDS "${stem}.stamp")
+    add_dependencies("${target}" "kormelt_embed.${target}.${name}")
   endif()
   # Each source is compiled alone: a unity build would compile every
   # embedded array again whenever another file of its batch changes.
