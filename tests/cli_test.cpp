@@ -123,7 +123,8 @@ class cli : public testing::TestWithParam<cli_case> {};
 TEST_P(cli, prints_exits_and_writes_as_expected)
 {
     const cli_case& row = GetParam();
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     if (row.setup)
         row.setup(dir);
     auto expected_files = snapshot(dir);
@@ -145,7 +146,6 @@ TEST_P(cli, prints_exits_and_writes_as_expected)
         expected_files[row.args[1]] = *row.listing;
     EXPECT_EQ(snapshot(dir), expected_files) << "only the target may change";
     EXPECT_TRUE(fs::is_empty(dir / "dir"));
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(table, cli, testing::ValuesIn(make_cli_cases()),
