@@ -44,7 +44,8 @@ TEST(cli_pipes, pipe_as_console_and_target_gets_the_whole_listing)
     // The way `kormelt in.bin /dev/stdout | less` shows a listing: the
     // listing, flushed at the close, comes before the console text, flushed
     // at the exit.
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     const auto ends = make_pipe();
     const run_result result =
         run_tool(dir, {"in.bin", "/dev/stdout"}, tool_command, std::nullopt, fd_name(ends[1]));
@@ -52,28 +53,28 @@ TEST(cli_pipes, pipe_as_console_and_target_gets_the_whole_listing)
     EXPECT_EQ(read_pipe(ends[0]), sample_asm + banner + converted);
     close(ends[0]);
     EXPECT_EQ(result.status, 0);
-    fs::remove_all(dir);
 }
 
 TEST(cli_pipes, closed_console_does_not_refuse_the_target)
 {
     // With standard input and output closed, the source and the target take
     // descriptors 0 and 1; the target is then no console file.
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     std::vector<std::string> words = {"sh", "-c", "exec <&- >&- \"$@\"", "sh"};
     words.insert(words.end(), tool_command.begin(), tool_command.end());
     words.insert(words.end(), {"in.bin", "out.txt"});
     const run_result result = run_process(words, dir);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(read_file(dir / "out.txt"), sample_asm);
-    fs::remove_all(dir);
 }
 
 TEST(cli_pipes, target_pipe_whose_reader_quits_is_a_failed_write)
 {
     // The reader quits while the tool passes on its first full buffer, which
     // ends in the middle of a line.
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     write_large_source(dir);
     const auto ends = make_pipe();
     std::thread reader([&] {
@@ -85,7 +86,6 @@ TEST(cli_pipes, target_pipe_whose_reader_quits_is_a_failed_write)
     reader.join();
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, banner + "Write length Error\n");
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // its listings, and a scratch directory of its own for each run of the tool.
 
 #include "run_process.hpp"
+#include "scratch_folder.hpp"
 #include "tool_command.hpp"
 
 #include <gtest/gtest.h>
@@ -41,17 +42,14 @@ inline run_result run_tool(const fs::path& dir, std::vector<std::string> args,
     return run_process(args, dir, user, std::chrono::seconds(60), out_file);
 }
 
-// A scratch directory holding in.bin (the sample) and an empty directory dir.
-inline fs::path make_scratch()
+// A scratch directory holding in.bin (the sample) and an empty directory
+// dir, removed when the test is done with it.
+inline scratch_folder make_scratch()
 {
-    static int serial = 0;
-    const fs::path dir = fs::path(testing::TempDir()) /
-                         ("kormelt-cli-" + std::to_string(serial++) + "-" +
-                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "dir");
-    write_file(dir / "in.bin", sample);
-    return dir;
+    scratch_folder scratch("kormelt-cli");
+    fs::create_directories(scratch.path() / "dir");
+    write_file(scratch.path() / "in.bin", sample);
+    return scratch;
 }
 
 inline void write_sample_as(const fs::path& dir, const char* name)

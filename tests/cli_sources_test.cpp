@@ -17,7 +17,8 @@ namespace {
 
 TEST(cli_sources, read_only_source_converts)
 {
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     fs::permissions(dir / "in.bin", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     std::vector<std::string> command = tool_command;
     const std::optional<unsigned> user = unprivileged_user();
@@ -33,12 +34,12 @@ TEST(cli_sources, read_only_source_converts)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(read_file(dir / "out.txt"), sample_c);
     fs::permissions(dir / "in.bin", fs::perms::owner_write, fs::perm_options::add);
-    fs::remove_all(dir);
 }
 
 TEST(cli_sources, same_file_by_its_short_name)
 {
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     const char* const name = "\u0152uvre-\u20AC long name.bin";
     write_sample_as(dir, name);
     const std::optional<std::string> shortened = short_name(dir / utf8_path(name));
@@ -48,13 +49,13 @@ TEST(cli_sources, same_file_by_its_short_name)
     EXPECT_EQ(result.out, console_text(banner + same));
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(read_file(dir / utf8_path(name)), sample);
-    fs::remove_all(dir);
 }
 
 #ifndef _WIN32
 TEST(cli_sources, pipe_source_ends_with_its_input)
 {
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     fcntl(ends[1], F_SETFD, FD_CLOEXEC);
@@ -66,7 +67,6 @@ TEST(cli_sources, pipe_source_ends_with_its_input)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, banner + converted);
     EXPECT_EQ(read_file(dir / "out.txt"), sample_asm);
-    fs::remove_all(dir);
 }
 #endif
 
@@ -79,12 +79,11 @@ TEST(cli_sources, files_of_two_file_systems_with_one_inode_number_differ)
     // root may make a mount namespace; another user needs a user namespace
     // around it.
     std::vector<std::string> command = {"unshare", geteuid() == 0 ? "-m" : "-rm"};
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     const run_result allowed = run_tool(dir, {"true"}, command);
-    if (allowed.status != 0) {
-        fs::remove_all(dir);
+    if (allowed.status != 0)
         GTEST_SKIP() << "mount namespaces are not allowed here (unshare " << command[1] << "): " << allowed.err;
-    }
     fs::create_directories(dir / "a");
     fs::create_directories(dir / "b");
     const char* const script = R"sh(mount -t tmpfs kormelt a && mount -t tmpfs kormelt b || exit 77
@@ -96,14 +95,11 @@ cp b/out.txt out.txt
 exit $status)sh";
     command.insert(command.end(), {"sh", "-c", script, "sh"});
     const run_result result = run_tool(dir, tool_command, command);
-    if (result.status == 77) {
-        fs::remove_all(dir);
+    if (result.status == 77)
         GTEST_SKIP() << "two tmpfs files with one inode number cannot be made here: " << result.err;
-    }
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, banner + converted);
     EXPECT_EQ(read_file(dir / "out.txt"), sample_c);
-    fs::remove_all(dir);
 }
 #endif
 
@@ -116,22 +112,24 @@ TEST(cli_sources, source_past_4_gib_is_counted_exactly)
     if (emulated && sizeof(std::size_t) == 8)
         GTEST_SKIP() << "an emulated 64-bit build counts as the native build does";
     // A sparse file costs no disk; on tmpfs its holes also read fast.
-    const fs::path dir = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::path(testing::TempDir());
-    const fs::path source = dir / ("kormelt-sparse-" + std::to_string(std::random_device()()) + ".bin");
+    const scratch_folder scratch("kormelt-sparse",
+                                 fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::path(testing::TempDir()));
+    const fs::path& dir = scratch.path();
+    const fs::path source = dir / "sparse.bin";
     const std::uintmax_t size = (std::uintmax_t{1} << 32) + 17;
     std::ofstream(source).close();
     fs::resize_file(source, size);
     std::vector<std::string> words = tool_command;
     words.insert(words.end(), {utf8_name(source), null_device(), "/C"});
     const run_result result = run_process(words, dir, std::nullopt, std::chrono::minutes(10));
-    fs::remove(source);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, console_text(banner + "Source size: " + std::to_string(size) + " bytes\n"));
 }
 
 TEST(cli_sources, random_files_match_the_plain_model)
 {
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     std::mt19937 random(7);
     for (const std::size_t size : {100u, 4096u, 5003u}) {
         std::vector<std::uint8_t> source(size);
@@ -146,7 +144,6 @@ TEST(cli_sources, random_files_match_the_plain_model)
         EXPECT_EQ(assembler.out, console_text(banner + total));
         EXPECT_EQ(read_file(dir / "out.asm"), model_listing(source, dialect::assembler)) << size;
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

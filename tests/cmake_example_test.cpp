@@ -4,10 +4,11 @@
 
 #include "doc_blocks.hpp"
 #include "run_process.hpp"
+#include "scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -56,26 +57,21 @@ std::string file_bytes()
     return bytes + "*/end";
 }
 
-fs::path work;   // one folder for all examples
+std::optional<scratch_folder> folder; // one folder for all examples
+fs::path work;
 fs::path prefix; // the tool, installed
 
 class install_environment : public testing::Environment {
     void SetUp() override
     {
-        work = fs::path(testing::TempDir()) / ("kormelt-cmake-example-" + std::to_string(getpid()));
-        fs::remove_all(work);
-        fs::create_directories(work);
+        work = folder.emplace("kormelt-cmake-example").path();
         const run_result installed =
             run_process({CMAKE_COMMAND, "--install", KORMELT_BUILD_DIR, "--prefix", "prefix"}, work);
         ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
         prefix = work / "prefix";
     }
 
-    void TearDown() override
-    {
-        if (!work.empty() && !testing::UnitTest::GetInstance()->Failed())
-            fs::remove_all(work);
-    }
+    void TearDown() override { folder.reset(); }
 };
 
 const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new install_environment);

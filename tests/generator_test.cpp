@@ -61,13 +61,13 @@ class generator_words : public testing::TestWithParam<generator_case> {};
 TEST_P(generator_words, print_and_exit_as_expected_and_write_nothing_when_refused)
 {
     const generator_case& row = GetParam();
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     const run_result result = run_tool(dir, row.args, generator_command);
     EXPECT_EQ(result.out, console_text(row.console));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, row.status);
     EXPECT_FALSE(fs::exists(dir / "out"));
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(table, generator_words, testing::ValuesIn(generator_cases),
@@ -80,7 +80,8 @@ fs::file_time_type written(const fs::path& file)
 
 TEST(generator, writes_the_copy_the_listing_the_header_and_the_source_and_prints_nothing)
 {
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     const run_result result =
         run_tool(dir, {"--stamp", "logo.stamp", "--", "logo", "in.bin", "gen/out"}, generator_command);
     EXPECT_EQ(result.out, "");
@@ -95,7 +96,6 @@ TEST(generator, writes_the_copy_the_listing_the_header_and_the_source_and_prints
         left.push_back(utf8_name(entry.path().filename()));
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"logo.bin", "logo.c", "logo.h", "logo.inc"}));
-    fs::remove_all(dir);
 }
 
 // The listing alone is the tool's, in a folder made for it, and written
@@ -117,7 +117,8 @@ TEST(generator, lists_a_file_alone_in_either_dialect)
 // is compiled again; a change of the same size rewrites what holds bytes.
 TEST(generator, rewrites_only_what_changed)
 {
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     const std::vector<std::string> words = {"--stamp", "logo.stamp", "logo", "in.bin", "out"};
     ASSERT_EQ(run_tool(dir, words, generator_command).status, 0);
     std::map<std::string, fs::file_time_type> before;
@@ -137,7 +138,6 @@ TEST(generator, rewrites_only_what_changed)
         EXPECT_NE(written(dir / "out" / file), before[file]) << file << " kept the old bytes";
     EXPECT_EQ(written(dir / "out/logo.h"), before["logo.h"]);
     EXPECT_EQ(read_file(dir / "out/logo.bin"), "ABCDEFGHIJKLMNOPQ*");
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -34,7 +34,8 @@ TEST(no_ssse3, lists_as_this_processor_does_in_both_dialects)
 #ifdef KORMELT_SANITIZED_TOOL
     GTEST_SKIP() << "qemu-user cannot run a tool built with the sanitizers: their shadow memory takes all RAM";
 #endif
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     const std::string source = every_path_source();
     write_file(dir / "source.bin", source);
     const std::string console = banner + "Source size: " + std::to_string(source.size()) + " bytes\n";
@@ -49,7 +50,6 @@ TEST(no_ssse3, lists_as_this_processor_does_in_both_dialects)
         EXPECT_TRUE(read_file(dir / "there.txt") == read_file(dir / "here.txt"))
             << dialect_switch << ": the listings differ";
     }
-    fs::remove_all(dir);
 }
 #else
 TEST(no_ssse3, lists_as_this_processor_does_in_both_dialects)

@@ -5,11 +5,12 @@
 // names its fixture.
 
 #include "run_process.hpp"
+#include "scratch_folder.hpp"
 #include "toolchain_programs.hpp"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,7 @@ std::string readme_include()
 // Every fixture listed in both dialects, and the programs that include
 // them, in one directory for all toolchains; each builds into a directory
 // of its own below it.
+std::optional<scratch_folder> folder;
 fs::path listings;
 
 class listings_environment : public testing::Environment {
@@ -31,9 +33,7 @@ class listings_environment : public testing::Environment {
         const std::string snippet = readme_include();
         ASSERT_NE(snippet.find("data[]"), std::string::npos) << "README.md shows no strict include";
         ASSERT_NE(snippet.find("\"sample.inc\""), std::string::npos) << "README.md shows no strict include";
-        const fs::path dir = fs::path(testing::TempDir()) / ("kormelt-toolchain-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const fs::path dir = folder.emplace("kormelt-toolchain").path();
         for (const fixture& input : fixtures) {
             const std::string name = input.name;
             write_file(dir / (name + ".bin"), input.bytes);
@@ -49,11 +49,7 @@ class listings_environment : public testing::Environment {
         listings = dir;
     }
 
-    void TearDown() override
-    {
-        if (!listings.empty() && !testing::UnitTest::GetInstance()->Failed())
-            fs::remove_all(listings);
-    }
+    void TearDown() override { folder.reset(); }
 };
 
 const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new listings_environment);

@@ -46,8 +46,10 @@ dialect choose_dialect(const command_words& words)
 int main(int argc, char** argv)
 {
     fail_writes_on_broken_pipes();
-    std::fputs(banner, stdout);
     const command_words words = read_command_words(argc, argv);
+    // What is asked for comes alone, as other tools give it, so that a
+    // script reads the version from the first line; every run that lists
+    // or fails starts with the banner.
     if (lone_word_is(words, {"--help", "-h", "/?"})) {
         std::fputs(usage, stdout);
         return 0;
@@ -56,6 +58,7 @@ int main(int argc, char** argv)
         std::fputs("kormelt " KORMELT_VERSION "\n", stdout);
         return 0;
     }
+    std::fputs(banner, stdout);
     if (words.count < 3)
         fatal_error(usage);
     open_source(words.word[1]);
