@@ -102,7 +102,8 @@ TEST(generator, writes_the_copy_the_listing_the_header_and_the_source_and_prints
 // each time, as a build that compares times expects of its output.
 TEST(generator, lists_a_file_alone_in_either_dialect)
 {
-    const fs::path dir = make_scratch();
+    const scratch_folder scratch = make_scratch();
+    const fs::path& dir = scratch.path();
     for (const auto& [form, listing] : {std::pair{"c", sample_c}, std::pair{"asm", sample_asm}}) {
         const run_result result = run_tool(dir, {"--list", form, "in.bin", "out/in.inc"}, generator_command);
         EXPECT_EQ(result.out, "");
@@ -110,7 +111,6 @@ TEST(generator, lists_a_file_alone_in_either_dialect)
         EXPECT_EQ(read_file(dir / "out/in.inc"), listing) << form;
     }
     EXPECT_FALSE(fs::exists(dir / "out/in.inc.part"));
-    fs::remove_all(dir);
 }
 
 // A file touched but not changed rewrites only the stamp, so that nothing
