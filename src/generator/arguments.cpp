@@ -1,6 +1,8 @@
 #include "generator/arguments.hpp"
 
 #include "driver/files.hpp"
+#include "embed/folder_rules.hpp"
+#include "generator/gzip.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +17,9 @@ namespace {
 constexpr const char* usage =
     "usage: kormelt-embed [--align <bytes>] [--section <section>] [--text] [--listing]\n"
     "                     [--visibility <visibility>] [--export <macro>] [--stamp <file>]\n"
-    "                     <name> <file> <folder>\n";
+    "                     <name> <file> <folder>\n"
+    "       kormelt-embed --directory [--files <glob>]... [--compress gzip] [--depfile <file>]\n"
+    "                     [the options above] <name> <directory> <folder>\n";
 
 bool is_identifier(std::string_view name)
 {
@@ -47,6 +51,14 @@ const char* visibility(const char* word)
     embed_error("--visibility is default, hidden, protected or internal, not ", word);
 }
 
+// gzip is the one compression there is.
+bool gzip_asked(const char* word)
+{
+    if (std::string_view(word) != "gzip")
+        embed_error("--compress takes gzip, not ", word);
+    return true;
+}
+
 bool is_section_name(std::string_view section)
 {
     if (section.empty())
@@ -56,6 +68,21 @@ bool is_section_name(std::string_view section)
               std::strchr("_.$,", c) != nullptr))
             return false;
     return true;
+}
+
+// The words that only a directory takes, once all are read.
+void check_directory_words(const embed_request& request)
+{
+    if (!request.directory) {
+        if (!request.globs.empty() || request.gzip || request.depfile != nullptr)
+            embed_error("--files, --compress and --depfile go with --directory", "");
+        return;
+    }
+    for (const std::string_view glob : request.globs)
+        if (!glob_is_valid(glob))
+            embed_error("--files takes a pattern relative to the directory, with / between its parts, not ", glob);
+    if (request.gzip && !gzip_available)
+        embed_error("--compress gzip needs zlib, which this kormelt-embed was built without", "");
 }
 
 } // namespace
@@ -99,12 +126,21 @@ embed_request read_arguments(std::span<const char* const> words)
             request.options.export_macro = value("--export");
         else if (word == "--stamp")
             request.stamp = value("--stamp");
+        else if (word == "--directory")
+            request.directory = true;
+        else if (word == "--files")
+            request.globs.push_back(value("--files"));
+        else if (word == "--compress")
+            request.gzip = gzip_asked(value("--compress"));
+        else if (word == "--depfile")
+            request.depfile = value("--depfile");
         else
             embed_error("no such option: ", word);
     }
     if (words.size() - at != 3) {
         std::fputs(usage, stdout);
-        embed_error("three words follow the options: ", "<name> <file> <folder>");
+        embed_error("three words follow the options: ",
+                    request.directory ? "<name> <directory> <folder>" : "<name> <file> <folder>");
     }
     request.name = words[at];
     request.file = words[at + 1];
@@ -115,5 +151,6 @@ embed_request read_arguments(std::span<const char* const> words)
         embed_error("--export takes a macro's name, not ", request.options.export_macro);
     if (!request.options.section.empty() && !is_section_name(request.options.section))
         embed_error("a section's name is letters, digits and _ . $ , not ", request.options.section);
+    check_directory_words(request);
     return request;
 }
