@@ -104,9 +104,11 @@ const std::vector<table_case> table_cases = {
      {"kormelt_blob_web_size =", "-export:", "suffix(", ".byte 0", "[34]"}},
     {"listing_only", two_files, 33, asking(16, false, true),
      {"__attribute__((aligned(16)))", "#include \"web.inc\""}, {"__asm__", "#embed"}},
-    {"empty_folder", {}, 0, {},
-     {"static KORMELT_PLACEMENT const unsigned char kormelt_blob_web[1] = {0};",
-      "const struct kormelt_file web[] = {\n    {NULL, NULL, 0, 0}\n};", "const size_t web_count = 0;"},
+    {"empty_folder_has_no_blob_to_leave_unused", {}, 0, {},
+     {"const struct kormelt_file web[] = {\n    {NULL, NULL, 0, 0}\n};", "const size_t web_count = 0;"},
+     {"kormelt_blob_web", "__asm__", "#include \"web.inc\""}},
+    {"empty_files_point_into_a_blob_of_one_0_byte", {{"a", 0, 0, 0}}, 0, {},
+     {"static KORMELT_PLACEMENT const unsigned char kormelt_blob_web[1] = {0};", "{\"a\", kormelt_blob_web + 0, 0, 0},"},
      {"__asm__", "#include \"web.inc\""}},
 };
 

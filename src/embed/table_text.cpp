@@ -75,7 +75,8 @@ std::string table_source_text(std::string_view name, std::span<const table_entry
     std::string text = "/* Made by kormelt-embed: a table of " + count + " files in a blob of " +
                        std::to_string(blob.size) + " bytes whose FNV-1a hash is " + hex64(blob.hash) +
                        ". Changes here are lost. */\n#include \"" + n + ".h\"\n#include <string.h>\n" +
-                       array_text(blob, name, blob_options, array_linkage::internal) +
+                       // No entry of an empty folder would use its blob.
+                       (entries.empty() ? "" : array_text(blob, name, blob_options, array_linkage::internal)) +
                        "#ifdef __GNUC__\n#pragma GCC diagnostic push\n"
                        "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n#endif\n"
                        "const struct kormelt_file " + n + "[] = {\n";
