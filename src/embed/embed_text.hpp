@@ -2,10 +2,12 @@
 
 // What kormelt-embed writes for an embedded file: the header that declares
 // the array and its size, and the one source that defines them, which
-// chooses by the preprocessor the fastest way the compiler has. Pure
-// functions from a description to text; they know no file.
+// chooses by the preprocessor the fastest way the compiler has; for a
+// folder, the header and source of a table of its files. Pure functions
+// from a description to text; they know no file.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,30 @@ struct embedded_file {
 // <name>.bin, which it includes by those names.
 std::string header_text(std::string_view name, const embed_options& options);
 std::string source_text(const embedded_file& file, const embed_options& options);
+
+// One file of a folder's table. Its data lies in the table's blob, the copy
+// <name>.bin, at offset.
+struct table_entry {
+    std::string path;            // in the folder, with / between its parts, UTF-8
+    std::uint64_t offset;        // of the data in the blob
+    std::uint64_t size;          // of the data: the file, or its gzip stream
+    std::uint64_t original_size; // of the file
+};
+
+// The header declares the table <name>, <name>_count and <name>_find; the
+// source defines them, with the blob (described by blob, whose name is
+// blob_name(name)) from <name>.bin or <name>.inc. The entries are sorted by
+// path in strcmp order.
+std::string table_header_text(std::string_view name, const embed_options& options);
+std::string table_source_text(std::string_view name, std::span<const table_entry> entries,
+                              const embedded_file& blob, const embed_options& options);
+std::string blob_name(std::string_view name);
+
+// The bytes as a C string literal of printable ASCII alone: every other
+// byte is an octal escape of three digits, and a ? is escaped so that no
+// trigraph forms. Long ones are cut into adjacent literals on lines of
+// their own.
+std::string c_string_literal(std::string_view bytes);
 
 // FNV-1a, 64 bits: continues hash over bytes; starts from fnv_basis.
 inline constexpr std::uint64_t fnv_basis = 0xCBF29CE484222325u;

@@ -1,6 +1,5 @@
 #include "embed/embed_text.hpp"
-
-namespace {
+#include "embed/source_parts.hpp"
 
 // Exported symbols are dllexport where the shared library is built and
 // dllimport where it is used on Windows, and visible on ELF whatever the
@@ -22,8 +21,6 @@ std::string export_block(std::string_view name, const embed_options& options)
            "#define " + macro + "\n"
            "#endif\n";
 }
-
-} // namespace
 
 std::string header_text(std::string_view name, const embed_options& options)
 {

@@ -2,9 +2,9 @@
 
 #include "driver/files.hpp"
 #include "embed/names.hpp"
+#include "generator/option_values.hpp"
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #ifndef KORMELT_VERSION
@@ -17,47 +17,9 @@ constexpr const char* usage =
     "usage: kormelt-embed [--align <bytes>] [--section <section>] [--text] [--listing]\n"
     "                     [--visibility <visibility>] [--export <macro>] [--stamp <file>]\n"
     "                     <name> <file> <folder>\n"
+    "       kormelt-embed --directory [--files <glob>]... [--compress gzip] [--depfile <file>]\n"
+    "                     [the options above] <name> <directory> <folder>\n"
     "       kormelt-embed --list c|asm <file> <listing>\n";
-
-// A power of two that every assembler and compiler here takes.
-std::uint32_t alignment(const char* word)
-{
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(word, &end, 10);
-    if (word[0] < '1' || word[0] > '9' || *end != '\0' || value > 1073741824u || (value & (value - 1)) != 0)
-        embed_error("--align takes a power of two from 1 to 1073741824, not ", word);
-    return static_cast<std::uint32_t>(value);
-}
-
-// An ELF visibility, as CMake's VISIBILITY_PRESET names them.
-const char* visibility(const char* word)
-{
-    for (const std::string_view known : {"default", "hidden", "protected", "internal"})
-        if (known == word)
-            return word;
-    embed_error("--visibility is default, hidden, protected or internal, not ", word);
-}
-
-// The dialect of a listing asked for alone; the listing's name follows.
-const char* list_form(const char* word, embed_request& request)
-{
-    const std::string_view form = word;
-    if (form != "c" && form != "asm")
-        embed_error("--list takes c or asm, not ", word);
-    request.list_form = form == "c" ? dialect::c : dialect::assembler;
-    return word;
-}
-
-bool is_section_name(std::string_view section)
-{
-    if (section.empty())
-        return false;
-    for (const char c : section)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-              std::strchr("_.$,", c) != nullptr))
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -102,6 +64,14 @@ embed_request read_arguments(std::span<const char* const> words)
             request.listing = list_form(value("--list"), request);
         else if (word == "--stamp")
             request.stamp = value("--stamp");
+        else if (word == "--directory")
+            request.directory = true;
+        else if (word == "--files")
+            request.globs.push_back(value("--files"));
+        else if (word == "--compress")
+            request.gzip = gzip_asked(value("--compress"));
+        else if (word == "--depfile")
+            request.depfile = value("--depfile");
         else
             embed_error("no such option: ", word);
     }
@@ -116,7 +86,8 @@ embed_request read_arguments(std::span<const char* const> words)
     }
     if (words.size() - at != 3) {
         std::fputs(usage, stdout);
-        embed_error("three words follow the options: ", "<name> <file> <folder>");
+        embed_error("three words follow the options: ",
+                    request.directory ? "<name> <directory> <folder>" : "<name> <file> <folder>");
     }
     request.name = words[at];
     request.file = words[at + 1];
@@ -129,5 +100,6 @@ embed_request read_arguments(std::span<const char* const> words)
         embed_error("--export takes a macro's name, not ", request.options.export_macro);
     if (!request.options.section.empty() && !is_section_name(request.options.section))
         embed_error("a section's name is letters, digits and _ . $ , not ", request.options.section);
+    check_directory_words(request);
     return request;
 }

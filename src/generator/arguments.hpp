@@ -4,16 +4,21 @@
 #include "listing/listing.hpp"
 
 #include <span>
+#include <vector>
 
 // What one run of kormelt-embed is asked to do.
 struct embed_request {
-    const char* name;   // the array's C identifier
-    const char* file;   // the file to embed
+    const char* name;   // the array's C identifier, or the table's
+    const char* file;   // the file to embed, or the directory with --directory
     const char* folder; // where <name>.c, .h, .inc and .bin go
     const char* stamp;  // written on every successful run, or null
     embed_options options;
     const char* listing; // with --list, the listing alone, in list_form
     dialect list_form;
+    bool directory;                  // a table of the files of a directory
+    std::vector<const char*> globs;  // the files it takes; none for all
+    bool gzip;                       // each entry's data is its gzip stream
+    const char* depfile;             // names what the run read, or null
 };
 
 // The request the command words make. --help and --version end the process

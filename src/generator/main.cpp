@@ -1,11 +1,13 @@
 // kormelt-embed: one run writes all that a program needs to embed one file:
 // a copy of the file, its C listing, a header that declares the array and
 // its size, and the one source that defines them the fastest way the
-// compiler that compiles it has. It prints nothing unless it fails.
+// compiler that compiles it has; with --directory, the same for a table of
+// the files of a directory. It prints nothing unless it fails.
 
 #include "driver/platform.hpp"
 #include "embed/embed_text.hpp"
 #include "generator/arguments.hpp"
+#include "generator/directory.hpp"
 #include "generator/outputs.hpp"
 
 int main(int argc, char** argv)
@@ -17,6 +19,10 @@ int main(int argc, char** argv)
         const std::string listing = request.listing;
         list_file(request.file, listing + ".part", request.list_form);
         replace(listing);
+        return 0;
+    }
+    if (request.directory) {
+        embed_directory(request);
         return 0;
     }
     const std::string stem = std::string(request.folder) + "/" + request.name;
