@@ -24,7 +24,22 @@ if(KORMELT_EXECUTABLE)
   set_target_properties(kormelt::kormelt PROPERTIES IMPORTED_LOCATION "${KORMELT_EXECUTABLE}")
   add_executable(kormelt::embed IMPORTED GLOBAL)
   set_target_properties(kormelt::embed PROPERTIES IMPORTED_LOCATION "${generator}")
+  # Whether it writes gzip streams, from one run on an empty folder.
+  set(probe "${CMAKE_CURRENT_BINARY_DIR}/kormelt_probe")
+  file(MAKE_DIRECTORY "${probe}/empty")
+  execute_process(COMMAND "${generator}" --directory --compress gzip probe "${probe}/empty" "${probe}/out"
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  file(REMOVE_RECURSE "${probe}")
+  if(status EQUAL 0)
+    set_property(GLOBAL PROPERTY KORMELT_EMBED_GZIP ON)
+  endif()
   return()
+endif()
+
+# The tools' own build finds the build machine's zlib, if it has one.
+find_file(KORMELT_HOST_ZLIB_HEADER zlib.h NO_CMAKE_FIND_ROOT_PATH)
+if(KORMELT_HOST_ZLIB_HEADER)
+  set_property(GLOBAL PROPERTY KORMELT_EMBED_GZIP ON)
 endif()
 
 set(dir "${CMAKE_CURRENT_BINARY_DIR}/kormelt_host")

@@ -32,6 +32,7 @@ void embed_error(const char* message, std::string_view subject)
 embed_request read_arguments(std::span<const char* const> words)
 {
     embed_request request{};
+    request.words = words;
     std::size_t at = 1;
     const auto value = [&](const char* option) {
         if (at + 1 >= words.size())

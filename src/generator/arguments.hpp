@@ -19,6 +19,7 @@ struct embed_request {
     std::vector<const char*> globs;  // the files it takes; none for all
     bool gzip;                       // each entry's data is its gzip stream
     const char* depfile;             // names what the run read, or null
+    std::span<const char* const> words; // all of them, the program's name first
 };
 
 // The request the command words make. --help and --version end the process

@@ -4,6 +4,7 @@
 #include "embed/folder_rules.hpp"
 #include "generator/blob.hpp"
 #include "generator/outputs.hpp"
+#include "generator/run_state.hpp"
 #include "generator/walk.hpp"
 
 namespace {
@@ -42,6 +43,14 @@ void write_depfile(const embed_request& request, const std::string& target, cons
     write_text(request.depfile, depfile_text(target, read));
 }
 
+bool outputs_exist(const std::string& stem)
+{
+    for (const char* suffix : {".bin", ".inc", ".h", ".c"})
+        if (!file_exists(stem + suffix))
+            return false;
+    return true;
+}
+
 } // namespace
 
 void embed_directory(const embed_request& request)
@@ -54,6 +63,12 @@ void embed_directory(const embed_request& request)
         embed_error("a depfile cannot name ", target);
     refuse_outputs_inside(request);
     const directory_contents contents = walk_directory(request.file, request.globs);
+    const std::string stamp_text = "kormelt-embed wrote " + stem + " from state " + run_state(request, contents) + "\n";
+    if (request.stamp != nullptr && file_holds(request.stamp, stamp_text) && outputs_exist(stem)) {
+        if (request.depfile != nullptr)
+            write_depfile(request, target, contents);
+        return;
+    }
     make_folder(request.folder);
 
     const blob_layout blob =
@@ -70,5 +85,5 @@ void embed_directory(const embed_request& request)
     if (request.depfile != nullptr)
         write_depfile(request, target, contents);
     if (request.stamp != nullptr)
-        write_text(request.stamp, "kormelt-embed wrote " + stem + "\n");
+        write_text(request.stamp, stamp_text);
 }

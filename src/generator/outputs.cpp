@@ -152,6 +152,12 @@ void replace(const std::string& path)
         embed_error("cannot write ", path);
 }
 
+bool file_exists(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(native(path), error);
+}
+
 std::string absolute_path(const std::string& path)
 {
     std::error_code error;

@@ -38,5 +38,7 @@ void replace_if_changed(const std::string& path);
 // Puts path + ".part" in the place of path.
 void replace(const std::string& path);
 
+bool file_exists(const std::string& path);
+
 // The absolute form of a path, with / between its parts, in UTF-8.
 std::string absolute_path(const std::string& path);
