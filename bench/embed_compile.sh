@@ -151,6 +151,15 @@ compile() { # key words...
 
 started=$SECONDS
 for mib in "${sizes[@]}"; do
+  # One compile of each fast way, untimed, so that the first round does not
+  # pay alone for reading the compilers and headers from the disk.
+  for cell in "${cells[@]}"; do
+    read -r -a words <<<"${cell#*|}"
+    for way in ${ways[$cell]}; do
+      read -r -a extra <<<"$(source_of "$way" "$mib")"
+      "${words[@]}" "${extra[@]}" "${flags[@]}" -c -o /dev/null
+    done
+  done
   for ((round = 0; round < rounds; round++)); do
     for cell in "${cells[@]}"; do
       read -r -a words <<<"${cell#*|}"
@@ -206,8 +215,8 @@ done
 echo
 echo "Each entry: median wall time, median peak memory, and the median of the rounds' ratios to the"
 echo "bare \`.incbin\` of the same cell and round; $rounds rounds, the listing $listing_rounds;"
-echo "$(nproc) cores; $minutes min in all. -U__ELF__ takes the listing wherever there is no"
-echo "\`#embed\` column; that listing is the one timed with --listing."
+echo "$(nproc) cores; the rounds took $minutes min. Where the \`#embed\` entry is empty, -U__ELF__"
+echo "takes the listing, the same as --listing, and is not timed again."
 for cell in "${cells[@]}"; do
   read -r -a words <<<"${cell#*|}"
   "${words[0]}" --version | head -n 1
