@@ -15,8 +15,8 @@
 #
 # A round compiles every way of a cell one after the other, the fast ways
 # in the opposite order in every other round, so that neither order is
-# favoured. A cell's table entry is the median wall time and peak memory
-# of its rounds, and the median of each round's ratio to that round's bare
+# favoured. A cell's table entry is the median CPU time (user and system,
+# of the compiler and all it runs) and peak memory of its rounds, and the median of each round's ratio to that round's bare
 # .incbin of the same cell, which a shared machine's drifts disturb less
 # than a ratio of medians. The listing takes up to a minute a compile at
 # 16 MiB, so it runs in the first listing_rounds rounds only.
@@ -135,17 +135,22 @@ source_of() { # way mib: the source and the extra words of that way
   esac
 }
 
-# Wall time (s) and peak memory (KiB) of one compile.
-declare -A times memory ratios
+# CPU time (s) and peak memory (KiB) of one compile. The CPU time, which
+# the other loads of a shared machine disturb far less than the wall time,
+# is what the shell's children have used, to the millisecond, after the
+# compile less before it; nothing else runs between the two. `times` runs
+# in this shell: in a subshell it would count that subshell's children.
+declare -A cpus memory ratios
 compile() { # key words...
-  local key=$1 start end
+  local key=$1
   shift
-  start=$EPOCHREALTIME
+  times >cpu.before
   /usr/bin/time -f %M -o peak "$@" "${flags[@]}" -c -o /dev/null ||
     { echo "failed: $* ${flags[*]} -c -o /dev/null" >&2; exit 1; }
-  end=$EPOCHREALTIME
-  last=$(echo "$end - $start" | bc)
-  times[$key]+=" $last"
+  times >cpu.after
+  last=$(awk 'FNR == 2 { for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s[FILENAME] += t[1] * 60 + t[2] } }
+              END { printf "%.3f\n", s["cpu.after"] - s["cpu.before"] }' cpu.before cpu.after)
+  cpus[$key]+=" $last"
   memory[$key]+=" $(tail -n 1 peak)"
 }
 
@@ -191,11 +196,11 @@ seconds() { awk -v t="$1" 'BEGIN { if (t < 1) printf "%.0f ms", t * 1000; else p
 times_over() { awk -v r="$1" 'BEGIN { printf (r < 10 ? "%.2fx" : (r < 100 ? "%.1fx" : "%.0fx")), r }'; }
 entry() { # key
   local key=$1
-  if [ -z "${times[$key]:-}" ]; then
+  if [ -z "${cpus[$key]:-}" ]; then
     printf -- '-'
     return
   fi
-  printf '%s, %s MiB' "$(seconds "$(median <<<"${times[$key]}")")" \
+  printf '%s, %s MiB' "$(seconds "$(median <<<"${cpus[$key]}")")" \
     "$(awk -v k="$(median <<<"${memory[$key]}")" 'BEGIN { printf "%.0f", k / 1024 }')"
   [ -n "${ratios[$key]:-}" ] && printf ', %s' "$(times_over "$(median <<<"${ratios[$key]}")")"
   return 0
@@ -213,7 +218,7 @@ for mib in "${sizes[@]}"; do
   done
 done
 echo
-echo "Each entry: median wall time, median peak memory, and the median of the rounds' ratios to the"
+echo "Each entry: median CPU time (user + system), median peak memory, and the median of the rounds' ratios to the"
 echo "bare \`.incbin\` of the same cell and round; $rounds rounds, the listing $listing_rounds;"
 echo "$(nproc) cores; the rounds took $minutes min. Where the \`#embed\` entry is empty, -U__ELF__"
 echo "takes the listing, the same as --listing, and is not timed again."
