@@ -218,10 +218,10 @@ for mib in "${sizes[@]}"; do
   done
 done
 echo
-echo "Each entry: median CPU time (user + system), median peak memory, and the median of the rounds' ratios to the"
-echo "bare \`.incbin\` of the same cell and round; $rounds rounds, the listing $listing_rounds;"
-echo "$(nproc) cores; the rounds took $minutes min. Where the \`#embed\` entry is empty, -U__ELF__"
-echo "takes the listing, the same as --listing, and is not timed again."
+echo "Each entry: median CPU time (user + system), median peak memory, and the median of the"
+echo "rounds' ratios to the bare \`.incbin\` of the same cell and round; $rounds rounds, the listing"
+echo "$listing_rounds; $(nproc) cores; the rounds took $minutes min. Where the \`#embed\` entry is"
+echo "empty, -U__ELF__ takes the listing, the same as --listing, and is not timed again."
 for cell in "${cells[@]}"; do
   read -r -a words <<<"${cell#*|}"
   "${words[0]}" --version | head -n 1
