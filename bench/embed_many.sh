@@ -86,6 +86,7 @@ timed_build() { # project
   echo "$(echo "$user + $system" | bc) $wall"
 }
 
+declare -A cpu_of
 started=$SECONDS
 for ((round = 0; round < rounds; round++)); do
   if ((round % 2)); then order=(theirs ours); else order=(ours theirs); fi
@@ -93,9 +94,9 @@ for ((round = 0; round < rounds; round++)); do
     read -r cpu wall <<<"$(timed_build "$project")"
     echo "$cpu" >>"$project.cpu"
     echo "$wall" >>"$project.wall"
-    eval "${project}_cpu=$cpu"
+    cpu_of[$project]=$cpu
   done
-  echo "$ours_cpu / $theirs_cpu" | bc -l >>ratios
+  echo "${cpu_of[ours]} / ${cpu_of[theirs]}" | bc -l >>ratios
 done
 minutes=$(((SECONDS - started + 30) / 60))
 
