@@ -76,7 +76,7 @@ check() {
   if [ -z "$2" ]; then
     [ "$status" -eq 0 ] || fail "$1: refused: $(cat "$work/err")"
     # The line names the fortified call that only the archive makes.
-    [[ "$(cat "$work/out")" == "ok: $1: static-pie, BIND_NOW, GNU_RELRO; its objects call __stack_chk_fail and "*__snprintf_chk* ]] ||
+    [[ "$(cat "$work/out")" == "ok: $1/bin/kormelt: static-pie, BIND_NOW, GNU_RELRO; its objects call __stack_chk_fail and "*__snprintf_chk* ]] ||
       fail "$1: passed, but said: $(cat "$work/out")"
   else
     [ "$status" -eq 1 ] || fail "$1: status $status, not 1: $(cat "$work/out" "$work/err")"

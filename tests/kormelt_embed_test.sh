@@ -148,7 +148,7 @@ bad_calls=(
   "kormelt_embed(program typeof_unqual SOURCE logo.bin)|the name typeof_unqual is a keyword of C or C++"
   "kormelt_embed(program co_await SOURCE logo.bin)|the name co_await is a keyword of C or C++"
   "kormelt_embed(program contract_assert SOURCE logo.bin)|the name contract_assert is a keyword of C or C++"
-  "kormelt_embed(program logo)|SOURCE <file> is missing; usage: kormelt_embed(<target> <name> SOURCE <file>"
+  "kormelt_embed(program logo)|SOURCE <file> or DIRECTORY <folder> is missing; usage: kormelt_embed(<target> <name> SOURCE <file>"
   "kormelt_embed(program logo SOURCE)|SOURCE needs a value; usage: kormelt_embed("
   "kormelt_embed(program logo SOURCE logo.bin ALIGN)|ALIGN needs a value; usage: kormelt_embed("
   "kormelt_embed(program logo SOURCE logo.bin COMPRESSED)|it takes no COMPRESSED; usage: kormelt_embed("
