@@ -161,3 +161,53 @@ build_config Release
 build_config Debug
 grep -q "no work to do" "$work/log" || fail "switching back to Debug built again"
 echo "ok: Ninja Multi-Config embeds once for every configuration"
+
+# A folder in one call, with Ninja and make: the table finds each file the
+# patterns take and no other, gzip streams come back as the files, and a
+# file added, removed or changed is embedded again while an unchanged tree
+# builds nothing and runs nothing that shows.
+project folder 'add_executable(app main.c)
+kormelt_embed(app site DIRECTORY site FILES "*.html" "css/**" COMPRESS gzip)'
+mkdir -p "$work/folder/site/css/print" "$work/folder/site/notes"
+printf '<p>home</p>' >"$work/folder/site/index.html"
+printf 'p{}' >"$work/folder/site/css/main.css"
+printf '@page{}' >"$work/folder/site/css/print/page.css"
+printf 'left out' >"$work/folder/site/notes/todo.txt"
+cat >"$work/folder/main.c" <<'C'
+#include "kormelt/site.h"
+#include <stdio.h>
+/* Prints the gzip stream of the file named, or fails when there is none. */
+int main(int argc, char **argv)
+{
+    const struct kormelt_file *file = site_find(argv[1]);
+    (void)argc;
+    return file != NULL && fwrite(file->data, 1, file->size, stdout) == file->size ? 0 : 1;
+}
+C
+served() { # path
+  "$work/folder-build/app" "$1" | gzip -dc
+}
+rebuild() { # what changed
+  cmake --build "$work/folder-build" >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: no build after $1"; }
+}
+for generator in Ninja "Unix Makefiles"; do
+  rm -rf "$work/folder-build"
+  build_project folder -G "$generator"
+  for path in index.html css/main.css css/print/page.css; do
+    served "$path" | cmp - "$work/folder/site/$path" || fail "$generator: $path came back changed"
+  done
+  ! "$work/folder-build/app" notes/todo.txt >/dev/null || fail "$generator: a file no pattern takes is in the table"
+  sleep 1 # a coarse file clock must still see the changes
+  printf 'a{}' >"$work/folder/site/css/added.css"
+  printf '<p>new</p>' >"$work/folder/site/index.html"
+  rebuild "a change"
+  served css/added.css | cmp - "$work/folder/site/css/added.css" || fail "$generator: an added file is not served"
+  served index.html | cmp - "$work/folder/site/index.html" || fail "$generator: a changed file is served as it was"
+  rm "$work/folder/site/css/added.css"
+  rebuild "a removal"
+  ! "$work/folder-build/app" css/added.css >/dev/null || fail "$generator: a removed file is still served"
+  rebuild "nothing"
+  ! grep -E "Embedding|Building|Linking" "$work/log" || fail "$generator: an unchanged folder was built again"
+  printf '<p>home</p>' >"$work/folder/site/index.html"
+done
+echo "ok: a folder in one call, FILES and COMPRESS gzip, with its changes followed by Ninja and make"
