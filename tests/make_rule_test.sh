@@ -85,6 +85,24 @@ for cc in gcc clang-19; do
     { cat make.log; fail "the kormelt-embed rule did not build with $cc"; }
   ./viewer | cmp - logo.png || fail "the program built by the kormelt-embed rule holds other bytes"
 done
+# The README's rule for a folder, with the depfile it reads: a table that a
+# program looks its files up in, again after a file is added.
+cd "$work"
+mkdir -p folder/site/css
+cd folder
+[ -n "$(block make-directory)" ] || fail "README.md shows no kormelt-embed rule for a folder"
+printf '<p>home</p>' >site/index.html
+printf 'p{}' >site/css/main.css
+printf '#include "kormelt/site.h"\n#include <stdio.h>\nint main(int argc, char **argv)\n{\n    const struct kormelt_file *file = site_find(argv[1]);\n    (void)argc;\n    return file != NULL && fwrite(file->data, 1, file->size, stdout) == file->size ? 0 : 1;\n}\n' >serve.c
+{ printf 'serve: serve.o kormelt/site.o\nserve.o: serve.c kormelt/site.h\n'; block make-directory; } >Makefile
+make CFLAGS="-std=c89 -Wall -Wextra -Wpedantic -Werror" >make.log 2>&1 || { cat make.log; fail "the folder rule did not build"; }
+./serve css/main.css | gzip -dc | cmp - site/css/main.css || fail "the folder rule's table holds other bytes"
+sleep 1
+printf 'a{}' >site/css/added.css
+make >make.log 2>&1 || { cat make.log; fail "the folder rule did not build again"; }
+./serve css/added.css | gzip -dc | cmp - site/css/added.css || fail "the folder rule missed an added file"
+make -q serve || fail "make takes the program for out of date right after it built it"
+
 # The Meson example runs kormelt-embed as the README shows.
 block meson-embed | sed "s|'../logo.png'|embed_file|; s/logo/embedded/g" |
   cmp - <(tail -n 2 "$source/examples/meson/kormelt/meson.build") || fail "the Meson example is not the README's"
