@@ -105,5 +105,7 @@ make -q serve || fail "make takes the program for out of date right after it bui
 
 # The Meson example runs kormelt-embed as the README shows.
 block meson-embed | sed "s|'../logo.png'|embed_file|; s/logo/embedded/g" |
-  cmp - <(tail -n 2 "$source/examples/meson/kormelt/meson.build") || fail "the Meson example is not the README's"
+  cmp - <(sed -n '/^embedded = /,+1p' "$source/examples/meson/kormelt/meson.build") || fail "the Meson example is not the README's"
+block meson-directory | cmp - <(sed -n '/^pages = /,+2p' "$source/examples/meson/kormelt/meson.build") ||
+  fail "the Meson example's folder is not the README's"
 echo "ok: the kormelt-embed rule gives the array and its size, and the Meson example runs it so"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the built tools into a fresh prefix, builds the Meson example
-# against them and runs its meson test on a file of every byte value, again
+# (a file and a folder) against them and runs its meson test on a file of every byte value, again
 # after the file changes, and after a run that failed on a full disk.
 #   meson_test.sh <build dir> <source dir>
 set -euo pipefail
@@ -16,7 +16,8 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 export PATH="$work/prefix/bin:$PATH"
 
 for i in $(seq 0 255); do printf "\\$(printf %03o "$i")"; done >"$work/blob"
-meson setup "$work/build" "$source/examples/meson" -Dembed_file="$work/blob" >"$work/setup.log" ||
+cp -R "$source/examples/meson" "$work/src"
+meson setup "$work/build" "$work/src" -Dembed_file="$work/blob" >"$work/setup.log" ||
   { cat "$work/setup.log"; fail "meson setup failed"; }
 grep -q "Program kormelt-embed found: YES ($work/prefix/bin/kormelt-embed)" "$work/setup.log" ||
   fail "meson did not find the installed kormelt-embed"
@@ -42,3 +43,9 @@ cmp "$work/build/kormelt/embedded.inc" "$work/before.inc" || fail "a failed run 
 rm "$work/build/kormelt/embedded.inc.part"
 embedded_bytes_come_back "meson test failed after a failed run"
 echo "ok: meson embeds with the installed kormelt-embed, again after a change, and fails cleanly"
+
+# The folder's table takes an added file in at the next build.
+printf 'added\n' >"$work/src/pages/added.txt"
+meson compile -C "$work/build" >"$work/compile.log" 2>&1 || { cat "$work/compile.log"; fail "no build after a file was added"; }
+"$work/build/check_pages" "$work/src/pages" index.txt docs/guide.txt added.txt || fail "the table misses the added file"
+echo "ok: meson embeds a folder, again after a file is added"
