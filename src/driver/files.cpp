@@ -74,13 +74,18 @@ void close_files()
     std::fclose(source_file);
     source_file = nullptr;
     // The close flushes the last buffered lines, so its failure is a failed
-    // write (a full disk). Some C libraries (wine's) report a close whose
-    // flush failed as a success, so the flush is checked by itself first.
-    // The handle is emptied first so that fatal_error does not close the
-    // stream a second time.
+    // write (a full disk). The handle is emptied first so that fatal_error
+    // does not close the stream a second time.
     std::FILE* target = target_file;
     target_file = nullptr;
-    const bool flushed = std::fflush(target) == 0;
-    if (std::fclose(target) != 0 || !flushed)
+    if (!close_stream(target))
         fatal_error("Failed Writing\n");
+}
+
+bool close_stream(std::FILE* stream)
+{
+    // Some C libraries (wine's) report a close whose flush failed as a
+    // success, so the flush is checked by itself first.
+    const bool flushed = std::fflush(stream) == 0;
+    return std::fclose(stream) == 0 && flushed;
 }

@@ -22,3 +22,7 @@ void open_target(const char* name);
 // Closes the source, then the target; a failed close of the target is a
 // failed write and ends the run through fatal_error.
 void close_files();
+
+// Flushes and closes a stream that was written; false when any of its
+// bytes did not reach the file.
+bool close_stream(std::FILE* stream);

@@ -6,23 +6,22 @@
 #include "generator/arguments.hpp"
 #include "listing/listing.hpp"
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path native(const std::string& path)
+fs::path native_path(const std::string& path)
 {
     return fs::path(std::u8string(path.begin(), path.end()));
 }
 
+namespace {
+
 std::string folder_of(const std::string& path)
 {
-    const std::u8string folder = native(path).parent_path().u8string();
+    const std::u8string folder = native_path(path).parent_path().u8string();
     return {folder.begin(), folder.end()};
 }
 
@@ -52,39 +51,18 @@ void close_checked(const std::string& target_path)
     source_file = nullptr;
     std::FILE* target = target_file;
     target_file = nullptr;
-    const bool flushed = std::fflush(target) == 0;
-    if (std::fclose(target) != 0 || !flushed)
+    if (!close_stream(target))
         embed_error("cannot write ", target_path);
 }
 
 std::array<unsigned char, 64 * 1024> buffer;
-std::array<unsigned char, 64 * 1024> other_buffer;
-
-bool same_bytes(const std::string& a, const std::string& b)
-{
-    std::FILE* first = open_for_reading(a.c_str());
-    std::FILE* second = open_for_reading(b.c_str());
-    bool same = first != nullptr && second != nullptr;
-    while (same) {
-        const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), first);
-        same = std::fread(other_buffer.data(), 1, other_buffer.size(), second) == count &&
-               std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count), other_buffer.begin()) &&
-               std::ferror(first) == 0 && std::ferror(second) == 0;
-        if (count < buffer.size())
-            break;
-    }
-    for (std::FILE* file : {first, second})
-        if (file != nullptr)
-            std::fclose(file);
-    return same;
-}
 
 } // namespace
 
 void make_folder(const std::string& folder)
 {
     std::error_code error;
-    fs::create_directories(native(folder), error);
+    fs::create_directories(native_path(folder), error);
     if (error)
         embed_error("cannot make the folder ", folder);
 }
@@ -132,36 +110,16 @@ void write_text(const std::string& path, std::string_view text)
     close_checked(path);
 }
 
-void replace_if_changed(const std::string& path)
-{
-    const std::string part = path + ".part";
-    std::error_code error;
-    if (same_bytes(part, path))
-        fs::remove(native(part), error);
-    else
-        fs::rename(native(part), native(path), error);
-    if (error)
-        embed_error("cannot write ", path);
-}
-
-void replace(const std::string& path)
-{
-    std::error_code error;
-    fs::rename(native(path + ".part"), native(path), error);
-    if (error)
-        embed_error("cannot write ", path);
-}
-
 bool file_exists(const std::string& path)
 {
     std::error_code error;
-    return fs::is_regular_file(native(path), error);
+    return fs::is_regular_file(native_path(path), error);
 }
 
 std::string absolute_path(const std::string& path)
 {
     std::error_code error;
-    const std::u8string absolute = fs::absolute(native(path), error).lexically_normal().generic_u8string();
+    const std::u8string absolute = fs::absolute(native_path(path), error).lexically_normal().generic_u8string();
     if (error)
         embed_error("cannot find the absolute path of ", path);
     return {absolute.begin(), absolute.end()};

@@ -10,6 +10,7 @@
 #include "listing/listing.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ void replace_if_changed(const std::string& path);
 void replace(const std::string& path);
 
 bool file_exists(const std::string& path);
+
+// A path in UTF-8 as the file system takes it.
+std::filesystem::path native_path(const std::string& path);
 
 // The absolute form of a path, with / between its parts, in UTF-8.
 std::string absolute_path(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "embed/folder_rules.hpp"
 #include "generator/arguments.hpp"
+#include "generator/outputs.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,11 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path native(const std::string& path)
-{
-    return fs::path(std::u8string(path.begin(), path.end()));
-}
 
 std::string utf8(const fs::path& path)
 {
@@ -43,7 +39,7 @@ bool wanted(const walk& w, const std::string& relative)
 void read_folder(walk& w, const std::string& relative)
 {
     std::error_code error;
-    const fs::path folder = native(shown(w, relative));
+    const fs::path folder = native_path(shown(w, relative));
     const fs::path resolved = fs::canonical(folder, error);
     if (error)
         embed_error("cannot read the folder ", shown(w, relative));
@@ -78,7 +74,7 @@ void read_folder(walk& w, const std::string& relative)
 directory_contents walk_directory(const std::string& directory, std::span<const char* const> globs)
 {
     std::error_code error;
-    if (!fs::is_directory(native(directory), error))
+    if (!fs::is_directory(native_path(directory), error))
         embed_error("not a directory: ", directory);
     walk w{directory, globs, {}, {}};
     read_folder(w, "");
@@ -90,8 +86,8 @@ directory_contents walk_directory(const std::string& directory, std::span<const 
 bool lies_inside(const std::string& path, const std::string& directory)
 {
     std::error_code error;
-    const fs::path inner = fs::weakly_canonical(fs::absolute(native(path), error), error);
-    const fs::path outer = fs::weakly_canonical(fs::absolute(native(directory), error), error);
+    const fs::path inner = fs::weakly_canonical(fs::absolute(native_path(path), error), error);
+    const fs::path outer = fs::weakly_canonical(fs::absolute(native_path(directory), error), error);
     const fs::path relative = inner.lexically_relative(outer);
     return !error && !relative.empty() && *relative.begin() != "..";
 }
