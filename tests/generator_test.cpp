@@ -57,6 +57,8 @@ const std::vector<generator_case> generator_cases = {
     {"list_in_no_known_dialect", {"--list", "pascal", "in.bin", "out/in.inc"}, "kormelt-embed: --list takes c or asm, not pascal\n", 3},
     {"list_with_a_folder_too", {"--list", "c", "in.bin", "out/in.inc", "out"},
      generator_usage + "kormelt-embed: two words follow --list and its dialect: <file> <listing>\n", 3},
+    {"list_with_another_option", {"--list", "c", "--stamp", "st", "in.bin", "out/in.inc"},
+     "kormelt-embed: --list goes with no other option\n", 3},
     {"list_of_a_missing_file", {"--list", "c", "missing.bin", "out/in.inc"}, "kormelt-embed: cannot read missing.bin\n", 3},
     {"missing_file", {"logo", "missing.bin", "out"}, "kormelt-embed: cannot read missing.bin\n", 3},
     {"folder_as_file", {"logo", "dir", "out"}, "kormelt-embed: cannot read dir\n", 3},

@@ -34,12 +34,13 @@ embed_request read_arguments(std::span<const char* const> words)
     embed_request request{};
     request.words = words;
     std::size_t at = 1;
+    std::size_t options = 0;
     const auto value = [&](const char* option) {
         if (at + 1 >= words.size())
             embed_error("a value must follow ", option);
         return words[++at];
     };
-    for (; at < words.size() && words[at][0] == '-'; ++at) {
+    for (; at < words.size() && words[at][0] == '-'; ++at, ++options) {
         const std::string_view word = words[at];
         if (word == "--") {
             ++at;
@@ -77,6 +78,9 @@ embed_request read_arguments(std::span<const char* const> words)
             embed_error("no such option: ", word);
     }
     if (request.listing != nullptr) {
+        // A listing alone is the tool's, which nothing else shapes.
+        if (options != 1)
+            embed_error("--list goes with no other option", "");
         if (words.size() - at != 2) {
             std::fputs(usage, stdout);
             embed_error("two words follow --list and its dialect: ", "<file> <listing>");

@@ -2,6 +2,8 @@
 
 #include "generator/arguments.hpp"
 
+#include <cstdlib>
+
 #ifdef KORMELT_HAVE_ZLIB
 
 #include <array>
@@ -52,10 +54,11 @@ std::uint64_t gzip_file(std::FILE* file, const std::string& name,
 
 const bool gzip_available = false;
 
-// The words refuse --compress gzip before anything is read.
-std::uint64_t gzip_file(std::FILE*, const std::string& name, void (*)(const unsigned char*, std::size_t))
+// The words refuse --compress gzip before anything is read, so a call is a
+// fault of the caller's.
+std::uint64_t gzip_file(std::FILE*, const std::string&, void (*)(const unsigned char*, std::size_t))
 {
-    embed_error("--compress gzip needs zlib, which this kormelt-embed was built without: ", name);
+    std::abort();
 }
 
 #endif
