@@ -49,8 +49,10 @@ function(kormelt_embed_real_target out target)
   set(${out} "${target}" PARENT_SCOPE)
 endfunction()
 
-# The name becomes two symbols of C and C++ code, and the header's name.
-function(kormelt_embed_check_name target name)
+# The name becomes symbols of C and C++ code, the array and its size or the
+# table and its count, lookup and data, and the header's name. No two of a
+# target's arrays may share one.
+function(kormelt_embed_check_name target name directory)
   if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
     message(FATAL_ERROR "kormelt_embed: the name ${name} is not a C identifier")
   endif()
@@ -60,11 +62,18 @@ function(kormelt_embed_check_name target name)
     message(FATAL_ERROR "kormelt_embed: the name ${name} is a keyword of C or C++; a name becomes a "
                         "symbol of C and C++ code, so it must be an identifier that no C or C++ standard takes")
   endif()
-  get_target_property(names "${target}" KORMELT_EMBEDDED)
-  if(name IN_LIST names)
-    message(FATAL_ERROR "kormelt_embed: ${target} has a ${name} already")
+  if(directory)
+    set(symbols ${name} ${name}_count ${name}_find kormelt_blob_${name} kormelt_blob_${name}_size)
+  else()
+    set(symbols ${name} ${name}_size)
   endif()
-  set_property(TARGET "${target}" APPEND PROPERTY KORMELT_EMBEDDED "${name}")
+  get_target_property(taken "${target}" KORMELT_EMBEDDED)
+  foreach(symbol IN LISTS symbols)
+    if(symbol IN_LIST taken)
+      message(FATAL_ERROR "kormelt_embed: ${target} has a ${symbol} already")
+    endif()
+  endforeach()
+  set_property(TARGET "${target}" APPEND PROPERTY KORMELT_EMBEDDED "${symbols}")
   set_property(GLOBAL APPEND PROPERTY KORMELT_EMBEDDING "${target}")
 endfunction()
 

@@ -164,6 +164,8 @@ kormelt_embed(steps logo SOURCE logo.bin)|steps is an UTILITY target, which comp
 kormelt_embed(elsewhere logo SOURCE logo.bin)|elsewhere is an imported target, built elsewhere"
   "kormelt_embed(program logo SOURCE a.bin)
 kormelt_embed(program logo SOURCE b.bin)|program has a logo already"
+  "kormelt_embed(program site DIRECTORY folder)
+kormelt_embed(program site_count SOURCE logo.bin)|program has a site_count already"
   "kormelt_embed(program logo SOURCE missing.bin)|SOURCE $work/bad-src/missing.bin does not exist, and no rule of the project makes it"
   "kormelt_embed(program logo SOURCE folder)|SOURCE $work/bad-src/folder is a folder, not a file"
   "kormelt_embed(program logo SOURCE logo.bin SECTION \"a\\\"b\")|SECTION a\"b is not a section name (letters, digits and _ . \$ ,)"
@@ -177,6 +179,10 @@ kormelt_embed(program logo SOURCE logo.bin PUBLIC)|PUBLIC needs CMake 3.23 or ne
 kormelt_embed(icons icon SOURCE logo.bin)
 kormelt_embed(program icon SOURCE logo.bin)
 target_link_libraries(program PRIVATE icons)|program and icons both embed icon, and both are linked into program"
+  "add_library(pages STATIC main.c)
+kormelt_embed(pages kormelt_blob_site SOURCE logo.bin)
+kormelt_embed(program site DIRECTORY folder)
+target_link_libraries(program PRIVATE pages)|program and pages both embed kormelt_blob_site, and both are linked into program"
   "add_library(one SHARED main.c)
 add_library(two SHARED main.c)
 kormelt_embed(one icon SOURCE logo.bin)
