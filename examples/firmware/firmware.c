@@ -1,5 +1,6 @@
-/* Sends the embedded file out of the UART, once, after reset, and then the
-   page index.html of the embedded folder pages/. */
+/* Sends the embedded file out of the UART, once, after reset, then the
+   page index.html of the embedded folder pages/ and the path of each of its
+   files, a line each. */
 #include "kormelt/pages.h"
 #include "kormelt/splash.h"
 
@@ -22,6 +23,10 @@ int main(void)
     const struct kormelt_file *page = pages_find("index.html");
     if (page != NULL)
         send(page->data, page->size);
+    for (size_t i = 0; i < pages_count; ++i) {
+        send((const unsigned char *)pages[i].path, strlen(pages[i].path));
+        send((const unsigned char *)"\n", 1);
+    }
     for (;;) {
     }
 }
