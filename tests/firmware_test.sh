@@ -57,8 +57,9 @@ bytes_at() { # elf address count
   fail "no section of $1 holds $3 bytes at $2"
 }
 
-# The table pages, read out of the ELF, has an entry for each file of the
-# folder, in strcmp order, and the NULL entry after them: a path that is
+# The table pages, read out of the ELF (four 32-bit words an entry on the
+# Cortex-M4), has an entry for each file of the folder, in strcmp order, and
+# the NULL entry after them: a path that is
 # the file's, / between its parts and a 0 after it, and data that are the
 # file's bytes, on a 4-byte line in the section .pages. pages_count counts
 # them.
