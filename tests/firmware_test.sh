@@ -5,7 +5,8 @@
 # and as a subdirectory again with a ninja that is not on PATH but named by
 # CMAKE_MAKE_PROGRAM, the last three with Ninja and the others with make. Each
 # time it takes the embedded array out of the ELF and compares it with the
-# file, then changes the file and checks again.
+# file, and reads the embedded folder's table out of it and compares each
+# entry with its file, then changes the file and the folder and checks again.
 #   firmware_test.sh <build dir> <source dir, a git checkout>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -23,6 +24,7 @@ commit=$(git -C "$work/kormelt" rev-parse HEAD)
 # Every byte value, twice, then a short last line.
 for i in $(seq 0 255) $(seq 0 255); do printf "\\$(printf %03o "$i")"; done >"$work/blob"
 printf 'end\r\n' >>"$work/blob"
+cp -R "$source/examples/firmware/pages" "$work/pages"
 
 # The section .blob holds the file's bytes and the array splash alone, which
 # starts it on a 32-byte line and has the file's size.
@@ -38,6 +40,60 @@ check_blob() { # build dir
   # The assembler read the copy: the compile read neither it nor the listing.
   ! arm-none-eabi-gcc -M "$1/kormelt_embed/firmware/kormelt/splash.c" | grep -E "splash\.(inc|bin)" ||
     fail "$1: splash was not assembled from the copy"
+}
+
+# The bytes at an address (hex) of the ELF's image, from the section that
+# holds them all.
+bytes_at() { # elf address count
+  local index name size vma rest
+  while read -r index name size vma rest; do
+    [[ $index =~ ^[0-9]+$ ]] || continue
+    if (( 16#$2 >= 16#$vma && 16#$2 + $3 <= 16#$vma + 16#$size )); then
+      arm-none-eabi-objcopy -O binary -j "$name" "$1" "$work/section"
+      dd if="$work/section" iflag=skip_bytes,count_bytes skip=$((16#$2 - 16#$vma)) count="$3" status=none
+      return
+    fi
+  done < <(arm-none-eabi-objdump -h "$1")
+  fail "no section of $1 holds $3 bytes at $2"
+}
+
+# The table pages, read out of the ELF (four 32-bit words an entry on the
+# Cortex-M4), has an entry for each file of the folder, in strcmp order, and
+# the NULL entry after them: a path that is
+# the file's, / between its parts and a 0 after it, and data that are the
+# file's bytes, on a 4-byte line in the section .pages. pages_count counts
+# them.
+check_pages() { # build dir, folder
+  local elf=$1/firmware.elf paths=() address size count vma length entry
+  mapfile -t paths < <(cd "$2" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+  read -r address size <<<"$(arm-none-eabi-nm -S "$elf" | awk '$4 == "pages" { print $1, $2 }')"
+  [ -n "$address" ] || fail "$1: no table pages"
+  (( 16#$size == 16 * (${#paths[@]} + 1) )) || fail "$1: pages has $((16#$size)) bytes for ${#paths[@]} files"
+  count=$(bytes_at "$elf" "$(arm-none-eabi-nm "$elf" | awk '$3 == "pages_count" { print $1 }')" 4 |
+    od -An -tu4 --endian=little | tr -d ' ')
+  (( count == ${#paths[@]} )) || fail "$1: pages_count is $count, not ${#paths[@]}"
+  read -r vma length <<<"$(arm-none-eabi-objdump -h "$elf" | awk '$2 == ".pages" { print $4, $3 }')"
+  [ -n "$vma" ] || fail "$1: no section .pages"
+  local i=0 ended=0 path data bytes original
+  while read -r path data bytes original; do
+    if (( i == ${#paths[@]} )); then
+      [ "$path$data$bytes$original" = 00000000000000000000000000000000 ] || fail "$1: the table does not end in a NULL entry"
+      ended=1
+      break
+    fi
+    entry=${paths[i]}
+    cmp <(bytes_at "$elf" "$path" $((${#entry} + 1))) <(printf '%s\0' "$entry") >/dev/null ||
+      fail "$1: entry $i's path is not $entry"
+    (( 16#$bytes == $(wc -c <"$2/$entry") && 16#$original == 16#$bytes )) ||
+      fail "$1: $entry has the sizes $((16#$bytes)) and $((16#$original))"
+    (( 16#$data % 4 == 0 && 16#$data >= 16#$vma && 16#$data + 16#$bytes <= 16#$vma + 16#$length )) ||
+      fail "$1: $entry's data at $data are not on a 4-byte line in .pages"
+    cmp <(bytes_at "$elf" "$data" $((16#$bytes))) "$2/$entry" || fail "$1: the data of $entry differ from the file"
+    i=$((i + 1))
+  done < <(bytes_at "$elf" "$address" $((16#$size)) | od -An -v -tx4 -w16 --endian=little)
+  ((ended)) || fail "$1: the table could not be read"
+  ! arm-none-eabi-gcc -M "$1/kormelt_embed/firmware/kormelt/pages.c" | grep -E "pages\.(inc|bin)" ||
+    fail "$1: the folder was not assembled from its blob"
 }
 
 # A PATH with every program of this one but ninja, and ninja elsewhere, as
@@ -63,19 +119,25 @@ for way in installed subdirectory fetched executable make-program; do
                              -DKORMELT_SOURCE_DIR="$work/kormelt")
                   run=(env PATH="$work/path") ;;
   esac
-  "${run[@]}" cmake -S "$source/examples/firmware" -B "$work/$way" "${configure[@]}" -DEMBED_FILE="$work/blob" \
+  "${run[@]}" cmake -S "$source/examples/firmware" -B "$work/$way" "${configure[@]}" -DEMBED_FILE="$work/blob" -DEMBED_DIRECTORY="$work/pages" \
     --toolchain "$source/examples/firmware/arm-none-eabi.cmake" >/dev/null
   "${run[@]}" cmake --build "$work/$way" -j2 >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "$way: the build failed"; }
   check_blob "$work/$way"
+  check_pages "$work/$way" "$work/pages"
 
   touch "$work/before-rebuild"
   sleep 1 # a coarse file clock must still see the change
   "${run[@]}" cmake --build "$work/$way" -j2 >/dev/null
   [ "$work/$way/kormelt_embed/firmware/kormelt/splash.stamp" -ot "$work/before-rebuild" ] || fail "$way: an unchanged file was embedded again"
+  [ "$work/$way/kormelt_embed/firmware/kormelt/pages.stamp" -ot "$work/before-rebuild" ] || fail "$way: an unchanged folder was embedded again"
 
   printf '\377changed\0' >>"$work/blob"
+  printf '<!-- %s -->\n' "$way" >>"$work/pages/index.html"
+  mkdir -p "$work/pages/$way"
+  printf '%s' "$way" >"$work/pages/$way/added.txt"
   "${run[@]}" cmake --build "$work/$way" -j2 >/dev/null
   check_blob "$work/$way"
+  check_pages "$work/$way" "$work/pages"
   echo "ok: $way kormelt, embedded bytes and regeneration"
 done
 
@@ -87,7 +149,9 @@ sleep 1
 touch "$work/kormelt/src/generator/main.cpp"
 cmake --build "$work/subdirectory" -j2 >/dev/null
 [ "$work/subdirectory/kormelt_embed/firmware/kormelt/splash.stamp" -nt "$work/before-tool-change" ] || fail "a new kormelt-embed did not run again"
-echo "ok: a changed kormelt-embed is built again for the build machine and embeds the file again"
+[ "$work/subdirectory/kormelt_embed/firmware/kormelt/pages.stamp" -nt "$work/before-tool-change" ] ||
+  fail "a new kormelt-embed did not embed the folder again"
+echo "ok: a changed kormelt-embed is built again for the build machine and embeds the file and the folder again"
 
 # A file that has become a folder since the configure fails the build with
 # kormelt-embed's message.
@@ -122,6 +186,7 @@ cmp "$work/executable/kormelt_embed/firmware/kormelt/splash.inc" "$work/before.i
 cmake "$work/executable" -DKORMELT_EXECUTABLE="$work/prefix/bin/kormelt" >/dev/null
 cmake --build "$work/executable" -j2 >/dev/null
 check_blob "$work/executable"
+check_pages "$work/executable" "$work/pages"
 echo "ok: a tool that fails part way leaves the last listing, and the next build lists again"
 
 # The README's command, as written, from the top of a checkout.
@@ -132,4 +197,5 @@ readme_command=$(sed -n '/<!-- firmware-command -->/,/^```$/p' "$source/README.m
 arm-none-eabi-objcopy -O binary -j .blob "$work/kormelt/build-firmware/firmware.elf" "$work/taken"
 cmp "$work/taken" "$source/examples/firmware/splash.txt" ||
   fail "the README's command embedded other bytes than splash.txt"
+check_pages "$work/kormelt/build-firmware" "$work/kormelt/examples/firmware/pages"
 echo "ok: the README's firmware command, as written"

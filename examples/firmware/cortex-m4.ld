@@ -1,5 +1,6 @@
 /* 256 KiB of flash at 0 and 64 KiB of RAM; the embedded file has an output
-   section of its own, .blob, so that it can be taken out of the ELF. */
+   section of its own, .blob, and the embedded folder's data another, .pages,
+   so that each can be taken out of the ELF. */
 MEMORY
 {
   FLASH (rx) : ORIGIN = 0x00000000, LENGTH = 256K
@@ -14,6 +15,7 @@ SECTIONS
   .vectors : { KEEP(*(.vectors)) } > FLASH
   .text : { *(.text*) *(.rodata*) } > FLASH
   .blob : { KEEP(*(.blob)) } > FLASH
+  .pages : { KEEP(*(.pages)) } > FLASH
   .data : { _sdata = .; *(.data*) _edata = .; } > RAM AT > FLASH
   _sidata = LOADADDR(.data);
   .bss : { _sbss = .; *(.bss*) *(COMMON) _ebss = .; } > RAM
