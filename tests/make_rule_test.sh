@@ -95,13 +95,15 @@ printf '<p>home</p>' >site/index.html
 printf 'p{}' >site/css/main.css
 printf '#include "kormelt/site.h"\n#include <stdio.h>\nint main(int argc, char **argv)\n{\n    const struct kormelt_file *file = site_find(argv[1]);\n    (void)argc;\n    return file != NULL && fwrite(file->data, 1, file->size, stdout) == file->size ? 0 : 1;\n}\n' >serve.c
 { printf 'serve: serve.o kormelt/site.o\nserve.o: serve.c kormelt/site.h\n'; block make-directory; } >Makefile
-make CFLAGS="-std=c89 -Wall -Wextra -Wpedantic -Werror" >make.log 2>&1 || { cat make.log; fail "the folder rule did not build"; }
+# In parallel, as a build under another make runs it.
+make -j2 CFLAGS="-std=c89 -Wall -Wextra -Wpedantic -Werror" >make.log 2>&1 || { cat make.log; fail "the folder rule did not build"; }
 ./serve css/main.css | gzip -dc | cmp - site/css/main.css || fail "the folder rule's table holds other bytes"
 sleep 1
 printf 'a{}' >site/css/added.css
-make >make.log 2>&1 || { cat make.log; fail "the folder rule did not build again"; }
+make -j2 >make.log 2>&1 || { cat make.log; fail "the folder rule did not build again"; }
 ./serve css/added.css | gzip -dc | cmp - site/css/added.css || fail "the folder rule missed an added file"
-make -q serve || fail "make takes the program for out of date right after it built it"
+make -j2 >make.log 2>&1
+! grep -E "kormelt-embed|cc " make.log || fail "make built an unchanged folder again"
 
 # The Meson example runs kormelt-embed as the README shows.
 block meson-embed | sed "s|'../logo.png'|embed_file|; s/logo/embedded/g" |
