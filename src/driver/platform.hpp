@@ -15,10 +15,17 @@ struct command_words {
     std::array<const char*, 4> word; // null past count
 };
 
-command_words read_command_words(int argc, char** argv);
-
 // Every word of the command line, in UTF-8.
 std::span<const char* const> all_command_words(int argc, char** argv);
+
+inline command_words read_command_words(int argc, char** argv)
+{
+    const std::span<const char* const> all = all_command_words(argc, argv);
+    command_words words{static_cast<int>(all.size()), {}};
+    for (std::size_t i = 0; i < words.word.size() && i < all.size(); ++i)
+        words.word[i] = all[i];
+    return words;
+}
 
 // An existing file, for reading; null when it cannot be read as a file.
 std::FILE* open_for_reading(const char* name);

@@ -10,14 +10,6 @@
 // writes stop when the listing passes 2 GiB.
 static_assert(sizeof(off_t) == 8, "build with _FILE_OFFSET_BITS=64");
 
-command_words read_command_words(int argc, char** argv)
-{
-    command_words words{argc, {}};
-    for (std::size_t i = 0; i < words.word.size() && i < static_cast<std::size_t>(argc); ++i)
-        words.word[i] = argv[i];
-    return words;
-}
-
 std::span<const char* const> all_command_words(int argc, char** argv)
 {
     return {argv, static_cast<std::size_t>(argc)};

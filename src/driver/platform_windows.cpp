@@ -67,33 +67,11 @@ bool identity_of(HANDLE handle, FILE_ID_INFO& id)
 
 } // namespace
 
-command_words read_command_words(int argc, char** argv)
-{
-    // The narrow words came through the ANSI code page, which turns every
-    // character outside it into "?": take the wide command line instead.
-    command_words words{argc, {}};
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) {
-        for (std::size_t i = 0; i < words.word.size() && i < static_cast<std::size_t>(argc); ++i)
-            words.word[i] = argv[i];
-        return words;
-    }
-    words.count = count;
-    char* at = utf8_words.data();
-    for (std::size_t i = 0; i < words.word.size() && i < static_cast<std::size_t>(count); ++i) {
-        const int room = static_cast<int>(utf8_words.data() + utf8_words.size() - at);
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, at, room, nullptr, nullptr);
-        words.word[i] = at;
-        at += bytes > 0 ? bytes : 0;
-    }
-    LocalFree(wide);
-    return words;
-}
-
 std::span<const char* const> all_command_words(int argc, char** argv)
 {
-    // A command line of 32767 units has at most half as many words.
+    // The narrow words came through the ANSI code page, which turns every
+    // character outside it into "?": take the wide command line instead. A
+    // command line of 32767 units has at most half as many words.
     static std::array<const char*, 16384> all;
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
