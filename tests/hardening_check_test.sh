@@ -7,7 +7,9 @@
 # stack protector or without fortified calls, or that only define those
 # functions, and a link line that names no objects. Each program stands in a build folder laid out as the release's
 # make build leaves the tool's: CMakeFiles/kormelt.dir/link.txt is the link
-# command that made it, run there, and names an object and an archive.
+# command that made it, run there, and names an object and an archive. It
+# also passes BIND_NOW as the older tag, a flag that names an archive, and
+# another target's folder when that target is named.
 #   hardening_check_test.sh <source dir>
 set -euo pipefail
 source=$(cd "$1" && pwd)
@@ -68,11 +70,11 @@ build() {
   (cd "$folder" && sh "$dir/link.txt") || fail "$1: the link failed"
 }
 
-# check <case> <message>: .ci/hardening fails the case's tool with the
-# message alone, or passes it when there is none.
+# check <case> <message> [<target>]: .ci/hardening fails the case's tool
+# with the message alone, or passes it when there is none.
 check() {
   local tool=$work/$1/bin/kormelt status=0
-  bash "$source/.ci/hardening" "$tool" "$work/$1" >"$work/out" 2>"$work/err" || status=$?
+  bash "$source/.ci/hardening" "$tool" "$work/$1" ${3:+"$3"} >"$work/out" 2>"$work/err" || status=$?
   if [ -z "$2" ]; then
     [ "$status" -eq 0 ] || fail "$1: refused: $(cat "$work/err")"
     # The line names the fortified call that only the archive makes.
@@ -92,6 +94,8 @@ while IFS='|' read -r -u 3 case compile link message; do
   check "$case" "$message"
 done 3<<TABLE
 good|$hardened|$linked|
+old_bind_now_tag|$hardened|$linked,--disable-new-dtags|
+archive_by_name|$hardened|$linked -L. -l:libgreet.a|
 plain_static|$hardened|-static -no-pie -Wl,-z,relro,-z,now|not position-independent: Type is not DYN
 no_relro|$hardened|-static-pie -Wl,-z,norelro,-z,now|no GNU_RELRO segment
 dynamic|$hardened|-pie -Wl,-z,relro,-z,now|asks for a program interpreter
@@ -107,3 +111,10 @@ TABLE
 cp -R "$work/good" "$work/no_objects"
 echo "gcc $linked -o bin/kormelt" >"$work/no_objects/CMakeFiles/kormelt.dir/link.txt"
 check no_objects "no objects on the link line in $work/no_objects/CMakeFiles/kormelt.dir/link.txt"
+
+# The good program as the target kormelt-embed's, named by the third word,
+# beside a kormelt whose link line names no object.
+cp -R "$work/good" "$work/other_target"
+cp -R "$work/other_target/CMakeFiles/kormelt.dir" "$work/other_target/CMakeFiles/kormelt-embed.dir"
+echo "gcc $linked -o bin/kormelt" >"$work/other_target/CMakeFiles/kormelt.dir/link.txt"
+check other_target "" kormelt-embed
