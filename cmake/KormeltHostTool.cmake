@@ -36,8 +36,10 @@ if(KORMELT_EXECUTABLE)
   return()
 endif()
 
-# The tools' own build finds the build machine's zlib, if it has one.
-find_file(KORMELT_HOST_ZLIB_HEADER zlib.h NO_CMAKE_FIND_ROOT_PATH)
+# The tools' own build finds the build machine's zlib, if it has one. A
+# platform without one's own folders, such as bare-metal firmware's, would
+# search none of the build machine's, so these are named.
+find_file(KORMELT_HOST_ZLIB_HEADER zlib.h PATHS /usr/local/include /usr/include NO_CMAKE_FIND_ROOT_PATH)
 if(KORMELT_HOST_ZLIB_HEADER)
   set_property(GLOBAL PROPERTY KORMELT_EMBED_GZIP ON)
 endif()

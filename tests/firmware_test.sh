@@ -7,6 +7,8 @@
 # time it takes the embedded array out of the ELF and compares it with the
 # file, and reads the embedded folder's table out of it and compares each
 # entry with its file, then changes the file and the folder and checks again.
+# Then a library for the same target, with the toolchain given through the
+# environment.
 #   firmware_test.sh <build dir> <source dir, a git checkout>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -122,6 +124,7 @@ for way in installed subdirectory fetched executable make-program; do
   "${run[@]}" cmake -S "$source/examples/firmware" -B "$work/$way" "${configure[@]}" -DEMBED_FILE="$work/blob" -DEMBED_DIRECTORY="$work/pages" \
     --toolchain "$source/examples/firmware/arm-none-eabi.cmake" >/dev/null
   "${run[@]}" cmake --build "$work/$way" -j2 >"$work/build.log" 2>&1 || { cat "$work/build.log"; fail "$way: the build failed"; }
+  ! grep "jobserver unavailable" "$work/build.log" || fail "$way: the tools' build took none of make's job slots"
   check_blob "$work/$way"
   check_pages "$work/$way" "$work/pages"
 
@@ -143,7 +146,9 @@ done
 
 [ ! -e "$work/executable/kormelt/kormelt_host" ] || fail "KORMELT_EXECUTABLE did not stop the tool being built"
 
-# A change to the generator's source builds it again and embeds the file again.
+# A change to the generator's source builds it again and embeds the file again
+# (the file changed since, for the ways after this one: that is embedded first).
+cmake --build "$work/subdirectory" -j2 >/dev/null
 touch "$work/before-tool-change"
 sleep 1
 touch "$work/kormelt/src/generator/main.cpp"
@@ -199,3 +204,33 @@ cmp "$work/taken" "$source/examples/firmware/splash.txt" ||
   fail "the README's command embedded other bytes than splash.txt"
 check_pages "$work/kormelt/build-firmware" "$work/kormelt/examples/firmware/pages"
 echo "ok: the README's firmware command, as written"
+
+# A library for the same target, with make, that embeds a folder as gzip
+# streams and lists a file with kormelt::kormelt, as a user's rule may. The
+# toolchain file, the build type and the compiler's words are given through
+# the environment, and are for the target alone: the tools are built for
+# the build machine all the same.
+mkdir -p "$work/assets/pages"
+printf 'the index page' >"$work/assets/pages/index.txt"
+cat >"$work/assets/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(assets LANGUAGES C)
+add_subdirectory("$work/kormelt" kormelt)
+add_library(assets STATIC assets.c)
+kormelt_embed(assets pages DIRECTORY pages COMPRESS gzip)
+add_custom_command(OUTPUT blob.asm COMMAND kormelt::kormelt "$work/blob" blob.asm
+                   DEPENDS "$work/blob" kormelt::kormelt VERBATIM)
+add_custom_target(blob_listing ALL DEPENDS \${CMAKE_CURRENT_BINARY_DIR}/blob.asm)
+CMAKE
+printf '#include "kormelt/pages.h"\nconst struct kormelt_file *index_page(void)\n{\n    return pages_find("index.txt");\n}\n' \
+  >"$work/assets/assets.c"
+env CMAKE_TOOLCHAIN_FILE="$source/examples/firmware/arm-none-eabi.cmake" CMAKE_BUILD_TYPE=Debug \
+  CXX=arm-none-eabi-g++ CXXFLAGS=-mthumb LDFLAGS=--specs=nosys.specs \
+  sh -c 'cmake -S "$1" -B "$2" && cmake --build "$2" -j2' sh "$work/assets" "$work/assets-build" >"$work/build.log" 2>&1 ||
+  { cat "$work/build.log"; fail "the library for the target did not build"; }
+! grep "jobserver unavailable" "$work/build.log" || fail "the tools' build took none of make's job slots"
+arm-none-eabi-objdump -f "$work/assets-build/libassets.a" | grep -q "file format elf32-littlearm" ||
+  fail "the library is not the target's"
+"$work/prefix/bin/kormelt" "$work/blob" "$work/expected.asm" >/dev/null
+cmp "$work/assets-build/blob.asm" "$work/expected.asm" || fail "kormelt::kormelt listed other lines than kormelt"
+echo "ok: a library for the target embeds a folder with gzip and lists a file, the toolchain given through the environment"
