@@ -3,7 +3,7 @@
 # against an install and this tree, in C, C++ and both, with gcc and
 # clang-19, Ninja and make, strict warnings as errors; checks the bytes,
 # sizes, alignment and section of each array, which way each was made, what
-# a rebuild does, and each bad call.
+# a rebuild and a clean do, and each bad call.
 #   kormelt_embed_test.sh <build dir> <source dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -15,7 +15,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 . "$(dirname "${BASH_SOURCE[0]}")/embed_fixtures.bash"
-fixtures="$work/fixtures"
+# The fixtures' folder name holds parentheses, which a shell reads as its own.
+fixtures="$work/fixtures (1)"
 make_embed_fixtures "$fixtures"
 names=("${embed_names[@]}")
 
@@ -29,7 +30,10 @@ check_program() { # build dir
   for name in "${names[@]}"; do
     cmp "$1/$name.out" "$fixtures/"$name.* || fail "$1: $name came back changed"
   done
-  local symbol
+  # The 0 byte after the text is the array's own, not what happens to follow it.
+  local symbol text_size
+  text_size=$(readelf -sW "$1/check" | awk '$8 == "utf8_text" { print $3 }')
+  [ "$text_size" = $(($(wc -c <"$fixtures/utf8_text.txt") + 1)) ] || fail "$1: utf8_text has ${text_size:-no} bytes"
   symbol=$(readelf -sW "$1/check" | awk '$8 == "aligned_blob" { print $2, $7 }')
   [ -n "$symbol" ] || fail "$1: no symbol aligned_blob in the program"
   read -r address index <<<"$symbol"
@@ -127,12 +131,20 @@ for dir in "${ninja_dirs[@]}" "$make_dir"; do
 done
 echo "ok: an unchanged tree does no work; a changed file of the same size, or a changed call, is embedded again"
 
+# A clean takes away every file that the generator wrote.
+for dir in "${ninja_dirs[@]}" "$make_dir"; do
+  cmake --build "$dir" --target clean >/dev/null
+  left=$(ls -A "$dir/kormelt_embed/check/kormelt")
+  [ -z "$left" ] || fail "$dir: a clean left" $left
+done
+echo "ok: a clean leaves nothing of what was embedded"
+
 # Each bad call stops the configure with a message that names the function
 # and what was wrong; each good one is taken.
 mkdir "$work/bad-src" "$work/bad-src/folder"
 cat >"$work/bad-src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
-project(bad LANGUAGES C)
+project(bad LANGUAGES ${LANGUAGES})
 find_package(kormelt 3.0 REQUIRED)
 add_executable(program main.c)
 cmake_language(EVAL CODE "${CALL}")
@@ -152,9 +164,17 @@ bad_calls=(
   "kormelt_embed(program logo SOURCE)|SOURCE needs a value; usage: kormelt_embed("
   "kormelt_embed(program logo SOURCE logo.bin ALIGN)|ALIGN needs a value; usage: kormelt_embed("
   "kormelt_embed(program logo SOURCE logo.bin COMPRESSED)|it takes no COMPRESSED; usage: kormelt_embed("
+  "kormelt_embed(program logo SOURCE logo.bin DIRECTORY folder)|SOURCE and DIRECTORY do not go together; usage:"
+  "kormelt_embed(program logo SOURCE logo.bin FILES *.png)|FILES and COMPRESS go with DIRECTORY; usage:"
+  "kormelt_embed(program logo SOURCE logo.bin COMPRESS gzip)|FILES and COMPRESS go with DIRECTORY; usage:"
+  "kormelt_embed(program site DIRECTORY folder COMPRESS zip)|COMPRESS takes gzip, not zip; usage:"
+  "set_property(GLOBAL PROPERTY KORMELT_EMBED_GZIP OFF)
+kormelt_embed(program site DIRECTORY folder COMPRESS gzip)|COMPRESS gzip needs zlib, which kormelt-embed was built without"
+  "kormelt_embed(program site DIRECTORY logo.bin)|DIRECTORY $work/bad-src/logo.bin is not a folder"
   "kormelt_embed(program logo SOURCE logo.bin ALIGN 24)|ALIGN 24 is not a power of two from 1 to 1073741824"
   "kormelt_embed(program logo SOURCE logo.bin ALIGN 0)|ALIGN 0 is not a power of two"
   "kormelt_embed(program logo SOURCE logo.bin ALIGN 2147483648)|ALIGN 2147483648 is not a power of two"
+  "kormelt_embed(program logo SOURCE logo.bin ALIGN 016)|ALIGN 016 is not a power of two"
   "kormelt_embed(missing logo SOURCE logo.bin)|there is no target missing; call it after the target is made"
   "add_library(face INTERFACE)
 kormelt_embed(face logo SOURCE logo.bin)|face is an INTERFACE_LIBRARY target, which compiles nothing"
@@ -177,6 +197,7 @@ kormelt_embed(program logo SOURCE logo.bin ALIGN 4)|ALIGN needs GCC, Clang or MS
 kormelt_embed(program logo SOURCE logo.bin PUBLIC)|PUBLIC needs CMake 3.23 or newer, for the header's file set; this is CMake 3.22.1"
   "add_library(icons STATIC main.c)
 kormelt_embed(icons icon SOURCE logo.bin)
+kormelt_embed(icons banner SOURCE logo.bin)
 kormelt_embed(program icon SOURCE logo.bin)
 target_link_libraries(program PRIVATE icons)|program and icons both embed icon, and both are linked into program"
   "add_library(pages STATIC main.c)
@@ -189,6 +210,24 @@ kormelt_embed(one icon SOURCE logo.bin)
 kormelt_embed(two icon SOURCE logo.bin)
 target_link_libraries(two PRIVATE \$<LINK_ONLY:one>)
 target_link_libraries(program PRIVATE two)|two and one both embed icon, and both are linked into program"
+  "add_library(icons STATIC main.c)
+add_library(plugin SHARED main.c)
+kormelt_embed(icons icon SOURCE logo.bin)
+kormelt_embed(plugin icon SOURCE logo.bin)
+target_link_libraries(plugin PRIVATE icons)|plugin and icons both embed icon, and both are linked into plugin"
+  "add_library(icons STATIC main.c)
+add_library(bundle INTERFACE)
+target_link_libraries(bundle INTERFACE icons)
+add_library(plugin MODULE main.c)
+kormelt_embed(icons icon SOURCE logo.bin)
+kormelt_embed(plugin icon SOURCE logo.bin)
+target_link_libraries(plugin PRIVATE bundle)|plugin and icons both embed icon, and both are linked into plugin"
+  "file(WRITE \${CMAKE_CURRENT_SOURCE_DIR}/sub/CMakeLists.txt [[add_executable(tool ../main.c)
+kormelt_embed(tool icon SOURCE ../logo.bin)]])
+add_subdirectory(sub)
+add_library(icons STATIC main.c)
+kormelt_embed(icons icon SOURCE logo.bin)
+target_link_libraries(tool PRIVATE icons)|tool and icons both embed icon, and both are linked into tool"
 )
 good_calls=(
   "add_executable(other main.c)
@@ -199,16 +238,58 @@ kormelt_embed(program::alias logo SOURCE logo.bin ALIGN 1073741824)"
   "kormelt_embed(program logo SOURCE \${CMAKE_CURRENT_BINARY_DIR}/made.bin)
 add_custom_command(OUTPUT made.bin COMMAND \${CMAKE_COMMAND} -E touch made.bin)"
   "kormelt_embed(program logo SOURCE \$<1:missing-until-built.bin>)"
+  "file(WRITE \${CMAKE_CURRENT_SOURCE_DIR}/sub/CMakeLists.txt [[kormelt_embed(program logo SOURCE \${CMAKE_CURRENT_BINARY_DIR}/made.bin)
+add_custom_command(OUTPUT made.bin COMMAND \${CMAKE_COMMAND} -E touch made.bin)]])
+add_subdirectory(sub)"
+  "add_library(objects OBJECT main.c)
+add_library(plugin MODULE main.c)
+kormelt_embed(objects logo SOURCE logo.bin)
+kormelt_embed(plugin logo SOURCE logo.bin)"
+  "add_library(icons STATIC main.c)
+kormelt_embed(icons icon SOURCE logo.bin)
+get_target_property(public icons INTERFACE_INCLUDE_DIRECTORIES)
+if(public)
+  message(FATAL_ERROR \"a private array's header is on the public path: \${public}\")
+endif()"
+  "add_library(icons STATIC main.c)
+add_library(icons::alias ALIAS icons)
+add_library(left STATIC main.c)
+add_library(right STATIC main.c)
+kormelt_embed(icons icon SOURCE logo.bin)
+kormelt_embed(left left_art SOURCE logo.bin)
+kormelt_embed(right right_art SOURCE logo.bin)
+kormelt_embed(program logo SOURCE logo.bin)
+target_link_libraries(left PRIVATE icons)
+target_link_libraries(right PRIVATE icons::alias)
+target_link_libraries(program PRIVATE left right m)"
+  "kormelt_embed(program array SOURCE logo.bin)"
+  "kormelt_embed(program logo SOURCE nowhere/../logo.bin)"
+  "set(CMAKE_C_COMPILER_ID TI)
+kormelt_embed(program logo SOURCE logo.bin)"
+  "set(CMAKE_C_COMPILER_ID MSVC)
+kormelt_embed(program logo SOURCE logo.bin ALIGN 16)"
+  "set(CMAKE_C_COMPILER_ID AppleClang)
+kormelt_embed(program logo SOURCE logo.bin ALIGN 16 SECTION __DATA,__kormelt)
+set(CMAKE_C_COMPILER_ID IntelLLVM)
+kormelt_embed(program logo_intel SOURCE logo.bin ALIGN 16 SECTION .rdata\$kormelt)
+set(CMAKE_C_COMPILER_ID ARMClang)
+kormelt_embed(program logo_arm SOURCE logo.bin ALIGN 16 SECTION .kormelt_blob)"
+  "set(CMAKE_VERSION 3.23.0)
+kormelt_embed(program logo SOURCE logo.bin PUBLIC)"
 )
-configure_call() { # call
+configure_call() { # call [languages]
   rm -rf "$work/bad"
-  cmake -S "$work/bad-src" -B "$work/bad" -DCMAKE_PREFIX_PATH="$work/prefix" -DCALL="$1" >"$work/bad.log" 2>&1
+  cmake -S "$work/bad-src" -B "$work/bad" -DCMAKE_PREFIX_PATH="$work/prefix" -DCALL="$1" -DLANGUAGES="${2:-C}" \
+    >"$work/bad.log" 2>&1
+}
+refused() { # call, message, languages
+  ! configure_call "$1" "${3:-}" || fail "this call was taken: $1"
+  tr -s ' \n' ' ' <"$work/bad.log" | grep -qF "kormelt_embed: $2" || { cat "$work/bad.log"; fail "not \"$2\""; }
 }
 for row in "${bad_calls[@]}"; do
-  call=${row%|*} message=${row##*|}
-  ! configure_call "$call" || fail "this call was taken: $call"
-  tr -s ' \n' ' ' <"$work/bad.log" | grep -qF "kormelt_embed: $message" || { cat "$work/bad.log"; fail "not \"$message\""; }
+  refused "${row%|*}" "${row##*|}"
 done
+refused "kormelt_embed(program logo SOURCE logo.bin)" "enable C or CXX in the project first" NONE
 for call in "${good_calls[@]}"; do
   configure_call "$call" || { cat "$work/bad.log"; fail "this call was refused: $call"; }
 done
