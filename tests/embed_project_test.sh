@@ -42,19 +42,35 @@ shows() { # program, expected output
   "$1" | cmp - <(printf '%s' "$2") || fail "$1 shows other bytes than \"$2\""
 }
 
-# A call in a subfolder on a target of the parent, with make and Ninja.
-project subfolder 'add_executable(app main.c)
+# Calls in a subfolder on a target of the parent, a file and a folder, with
+# make and Ninja, in a C++ project that asks for an older CMake's policies.
+project subfolder 'add_executable(app main.cpp)
 add_subdirectory(assets)'
-mkdir -p "$work/subfolder/assets"
-printf 'kormelt_embed(app greet SOURCE greet.txt)\n' >"$work/subfolder/assets/CMakeLists.txt"
+sed -i 's/VERSION 3.25/VERSION 3.16/; s/LANGUAGES C)/LANGUAGES CXX)/' "$work/subfolder/CMakeLists.txt"
+mkdir -p "$work/subfolder/assets/pages"
+printf 'kormelt_embed(app greet SOURCE greet.txt)\nkormelt_embed(app pages DIRECTORY pages)\n' \
+  >"$work/subfolder/assets/CMakeLists.txt"
 printf 'hello from a subfolder' >"$work/subfolder/assets/greet.txt"
-printer greet >"$work/subfolder/main.c"
+printf ', and from its folder' >"$work/subfolder/assets/pages/page.txt"
+cat >"$work/subfolder/main.cpp" <<'CPP'
+#include "kormelt/greet.h"
+#include "kormelt/pages.h"
+#include <stdio.h>
+int main()
+{
+    const struct kormelt_file *page = pages_find("page.txt");
+    return page != NULL && fwrite(greet, 1, greet_size, stdout) == greet_size &&
+                   fwrite(page->data, 1, page->size, stdout) == page->size
+               ? 0
+               : 1;
+}
+CPP
 for generator in Ninja "Unix Makefiles"; do
   rm -rf "$work/subfolder-build"
   build_project subfolder -G "$generator"
-  shows "$work/subfolder-build/app" "hello from a subfolder"
+  shows "$work/subfolder-build/app" "hello from a subfolder, and from its folder"
 done
-echo "ok: a call in a subfolder on a target of the parent, with Ninja and make"
+echo "ok: calls in a subfolder on a target of the parent, with Ninja and make"
 
 # Generator expressions: an absolute path, a relative one, a program of the
 # project (built first), the configuration; the log names no expression.
@@ -73,6 +89,11 @@ build_project expressions -G Ninja -DCMAKE_BUILD_TYPE=Release
 ! grep -F '$<' "$work/log" || fail "the build log shows a generator expression"
 "$work/expressions-build/app" | cmp - <(printf 'ARC'; cat "$work/expressions-build/helper") ||
   fail "generator expressions embedded other bytes"
+sleep 1 # a coarse file clock must still see the change
+printf 'S' >"$work/expressions/relative.txt"
+cmake --build "$work/expressions-build" >"$work/log" 2>&1 || { cat "$work/log"; fail "expressions did not build again"; }
+"$work/expressions-build/app" | cmp - <(printf 'ASC'; cat "$work/expressions-build/helper") ||
+  fail "a changed file that a generator expression names was not embedded again"
 echo "ok: generator expressions as SOURCE"
 
 # The project's own config.h beside the array named config.
@@ -90,6 +111,8 @@ echo "ok: the header kormelt/config.h hides no config.h of the project"
 # includes the array's, installed as include/kormelt/splash_image.h.
 project splash 'add_library(splash STATIC splash.c)
 target_sources(splash PUBLIC FILE_SET HEADERS FILES splash.h)
+# A variable of the project, named as one of kormelt_embed'"'"'s own.
+set(scope private)
 kormelt_embed(splash splash_image SOURCE splash.txt PUBLIC)
 install(TARGETS splash EXPORT splash FILE_SET HEADERS)
 install(EXPORT splash NAMESPACE splash:: DESTINATION lib/cmake/splash)
@@ -109,27 +132,34 @@ build_project splash-user -G Ninja -DCMAKE_PREFIX_PATH="$work/splash-prefix"
 shows "$work/splash-user-build/app" "splash!"
 echo "ok: PUBLIC in an installed static library, used through its exported target"
 
-# A shared library built with hidden visibility exports what it embeds
-# PUBLIC and nothing else; a listing beside it. The build log shows no
-# banner or report of the tool.
-project shared 'add_library(configs SHARED configs.c)
-set_target_properties(configs PROPERTIES C_VISIBILITY_PRESET hidden)
-kormelt_embed(configs config SOURCE settings.txt PUBLIC)
-kormelt_embed(configs secret SOURCE settings.txt)
+# A shared library and a module, built with hidden visibility in a C++
+# project, export what they embed PUBLIC and nothing else, the module's
+# array a listing; the library's name is no C identifier. A listing beside
+# them. The build log shows no banner or report of the tool.
+project shared 'add_library(app-configs SHARED configs.cpp)
+set_target_properties(app-configs PROPERTIES CXX_VISIBILITY_PRESET hidden)
+kormelt_embed(app-configs config SOURCE settings.txt PUBLIC)
+kormelt_embed(app-configs secret SOURCE settings.txt)
+add_library(plugin MODULE configs.cpp)
+set_target_properties(plugin PROPERTIES CXX_VISIBILITY_PRESET hidden)
+kormelt_embed(plugin config SOURCE settings.txt PUBLIC LISTING)
 kormelt_add_listing(settings.inc SOURCE settings.txt DIALECT C)
-add_executable(app main.c ${CMAKE_CURRENT_BINARY_DIR}/settings.inc)
-target_link_libraries(app PRIVATE configs)'
-printf 'int configs_version(void)\n{\n    return 1;\n}\n' >"$work/shared/configs.c"
+add_executable(app main.cpp ${CMAKE_CURRENT_BINARY_DIR}/settings.inc)
+target_link_libraries(app PRIVATE app-configs)'
+sed -i 's/LANGUAGES C)/LANGUAGES CXX)/' "$work/shared/CMakeLists.txt"
+printf 'int configs_version()\n{\n    return 1;\n}\n' >"$work/shared/configs.cpp"
 printf 'level=3' >"$work/shared/settings.txt"
-printer config >"$work/shared/main.c"
+printer config >"$work/shared/main.cpp"
 build_project shared -G Ninja
 shows "$work/shared-build/app" "level=3"
-exported=$(nm -D --defined-only "$work/shared-build/libconfigs.so" | awk '{ print $3 }' | sort | paste -s -d ' ')
-[ "$exported" = "config config_size" ] || fail "libconfigs.so exports $exported"
+for library in libapp-configs.so libplugin.so; do
+  exported=$(nm -D --defined-only "$work/shared-build/$library" | awk '{ print $3 }' | sort | paste -s -d ' ')
+  [ "$exported" = "config config_size" ] || fail "$library exports $exported"
+done
 rm -rf "$work/shared-build"
 build_project shared -G Ninja
 ! grep -E "KORMELT V|Source size" "$work/log" || fail "the build log shows the tool's banner or report"
-echo "ok: a shared library with hidden visibility exports what is PUBLIC, and the build log is quiet"
+echo "ok: a shared library and a module with hidden visibility export what is PUBLIC, and the build log is quiet"
 
 # A unity build compiles each array alone, so that a change to another
 # source does not compile every array again.
@@ -162,26 +192,73 @@ build_config Debug
 grep -q "no work to do" "$work/log" || fail "switching back to Debug built again"
 echo "ok: Ninja Multi-Config embeds once for every configuration"
 
+# This tree as a subfolder of a project that embeds a folder as gzip
+# streams: with the tools it builds itself, or with installed ones that
+# KORMELT_EXECUTABLE names, whose kormelt-embed says itself whether it
+# writes gzip. A KORMELT_EXECUTABLE that is a folder, that has no
+# kormelt-embed beside it, or whose kormelt-embed writes no gzip, stops the
+# configure with the reason.
+project named "add_subdirectory($source kormelt)
+add_executable(app main.c)
+kormelt_embed(app pages DIRECTORY pages COMPRESS gzip)"
+sed -i '/find_package(kormelt/d' "$work/named/CMakeLists.txt"
+mkdir -p "$work/named/pages" "$work/lone" "$work/no-gzip"
+printf 'a page' >"$work/named/pages/page.txt"
+printf '#include "kormelt/pages.h"\nint main(void)\n{\n    return pages_count == 1 ? 0 : 1;\n}\n' >"$work/named/main.c"
+cp "$work/prefix/bin/kormelt" "$work/lone/"
+cp "$work/prefix/bin/kormelt" "$work/no-gzip/"
+printf '#!/bin/sh\nexit 1\n' >"$work/no-gzip/kormelt-embed"
+chmod +x "$work/no-gzip/kormelt-embed"
+while IFS='|' read -r -u 3 named message; do
+  rm -rf "$work/named-build"
+  if [ -n "$message" ]; then
+    ! cmake -S "$work/named" -B "$work/named-build" -G Ninja -DKORMELT_EXECUTABLE="$named" >"$work/log" 2>&1 ||
+      fail "$named was taken"
+    tr -s ' \n' ' ' <"$work/log" | grep -qF "$message" || { cat "$work/log"; fail "$named: not \"$message\""; }
+    continue
+  fi
+  cmake -S "$work/named" -B "$work/named-build" -G Ninja ${named:+-DKORMELT_EXECUTABLE="$named"} >"$work/log" 2>&1 ||
+    { cat "$work/log"; fail "${named:-the tree with its own tools}: the configure failed"; }
+  if [ -n "$named" ]; then
+    cmake --build "$work/named-build" >"$work/log" 2>&1 || { cat "$work/log"; fail "named did not build"; }
+    "$work/named-build/app" || fail "the installed tools embedded other files"
+    [ ! -e "$work/named-build/kormelt/kormelt-embed" ] || fail "the build made tools of its own beside the installed ones"
+  fi
+done 3<<TABLE
+|
+$work/prefix/bin/kormelt|
+$work/prefix/bin|KORMELT_EXECUTABLE is $work/prefix/bin, and $work/prefix/bin is not a program
+$work/lone/kormelt|KORMELT_EXECUTABLE is $work/lone/kormelt, and $work/lone/kormelt-embed is not a program
+$work/no-gzip/kormelt|kormelt_embed: COMPRESS gzip needs zlib, which kormelt-embed was built without
+TABLE
+echo "ok: this tree as a subfolder, with its own tools or the installed ones KORMELT_EXECUTABLE names, and each bad one refused"
+
 # A folder in one call, with Ninja and make: the table finds each file the
 # patterns take and no other, gzip streams come back as the files, and a
 # file added, removed or changed is embedded again while an unchanged tree
 # builds nothing and runs nothing that shows.
 project folder 'add_executable(app main.c)
-kormelt_embed(app site DIRECTORY site FILES "*.html" "css/**" COMPRESS gzip)'
+kormelt_embed(app site DIRECTORY site FILES "*.html" "css/**" COMPRESS gzip ALIGN 64)'
 mkdir -p "$work/folder/site/css/print" "$work/folder/site/notes"
 printf '<p>home</p>' >"$work/folder/site/index.html"
 printf 'p{}' >"$work/folder/site/css/main.css"
 printf '@page{}' >"$work/folder/site/css/print/page.css"
 printf 'left out' >"$work/folder/site/notes/todo.txt"
+# A page of the project's own, beside its CMakeLists.txt: no shell must read
+# a pattern as its own and find this page.
+printf '<p>about</p>' >"$work/folder/about.html"
 cat >"$work/folder/main.c" <<'C'
 #include "kormelt/site.h"
 #include <stdio.h>
-/* Prints the gzip stream of the file named, or fails when there is none. */
+/* Prints the gzip stream of the file named, or fails when there is none or
+   it does not start on a 64-byte line. */
 int main(int argc, char **argv)
 {
     const struct kormelt_file *file = site_find(argv[1]);
     (void)argc;
-    return file != NULL && fwrite(file->data, 1, file->size, stdout) == file->size ? 0 : 1;
+    return file != NULL && (size_t)file->data % 64 == 0 && fwrite(file->data, 1, file->size, stdout) == file->size
+               ? 0
+               : 1;
 }
 C
 served() { # path
@@ -208,6 +285,13 @@ for generator in Ninja "Unix Makefiles"; do
   ! "$work/folder-build/app" css/added.css >/dev/null || fail "$generator: a removed file is still served"
   rebuild "nothing"
   ! grep -E "Embedding|Building|Linking" "$work/log" || fail "$generator: an unchanged folder was built again"
+  if [ "$generator" = Ninja ]; then
+    grep -q "no work to do" "$work/log" || fail "Ninja ran something for an unchanged folder"
+  fi
+  # A clean takes away what the generator wrote, but for the list of what it read.
+  cmake --build "$work/folder-build" --target clean >/dev/null
+  left=$(ls -A "$work/folder-build/kormelt_embed/app/kormelt" | grep -v '\.d$' || true)
+  [ -z "$left" ] || fail "$generator: a clean left" $left
   printf '<p>home</p>' >"$work/folder/site/index.html"
 done
-echo "ok: a folder in one call, FILES and COMPRESS gzip, with its changes followed by Ninja and make"
+echo "ok: a folder in one call, FILES and COMPRESS gzip, with its changes followed by Ninja and make, and a clean"
