@@ -22,10 +22,15 @@ std::string export_block(std::string_view name, const embed_options& options)
            "#endif\n";
 }
 
+std::string export_word(std::string_view name, const embed_options& options)
+{
+    return options.export_macro.empty() ? "" : "KORMELT_EXPORT_" + std::string(name) + " ";
+}
+
 std::string header_text(std::string_view name, const embed_options& options)
 {
     const std::string n(name);
-    const std::string exported = options.export_macro.empty() ? "" : "KORMELT_EXPORT_" + n + " ";
+    const std::string exported = export_word(name, options);
     return "/* Made by kormelt-embed: the bytes of an embedded file. Changes here are lost. */\n"
            "#ifndef KORMELT_EMBED_" + n + "_H\n"
            "#define KORMELT_EMBED_" + n + "_H\n"

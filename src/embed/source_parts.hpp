@@ -23,3 +23,7 @@ std::string hex64(std::uint64_t value);
 // The macro KORMELT_EXPORT_<name> that marks what a shared library exports,
 // or "" when nothing is exported.
 std::string export_block(std::string_view name, const embed_options& options);
+
+// KORMELT_EXPORT_<name> and a blank, to put before an exported
+// declaration, or "".
+std::string export_word(std::string_view name, const embed_options& options);

@@ -78,7 +78,7 @@ const char* const shared_part =
 std::string table_header_text(std::string_view name, const embed_options& options)
 {
     const std::string n(name);
-    const std::string exported = options.export_macro.empty() ? "" : "KORMELT_EXPORT_" + n + " ";
+    const std::string exported = export_word(name, options);
     return "/* Made by kormelt-embed: a table of the files of a folder. Changes here are lost. */\n"
            "#ifndef KORMELT_TABLE_" + n + "_H\n"
            "#define KORMELT_TABLE_" + n + "_H\n"
