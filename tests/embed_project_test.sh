@@ -73,28 +73,34 @@ done
 echo "ok: calls in a subfolder on a target of the parent, with Ninja and make"
 
 # Generator expressions: an absolute path, a relative one, a program of the
-# project (built first), the configuration; the log names no expression.
+# project (built first), the configuration; the log names no expression. A
+# change to a file that an expression names, or to the program, is
+# embedded again.
 project expressions "add_executable(helper helper.c)
 add_executable(app main.c)
 kormelt_embed(app absolute SOURCE \$<1:$work/expressions/absolute.txt>)
 kormelt_embed(app relative SOURCE \$<1:relative.txt>)
 kormelt_embed(app configured SOURCE data-\$<CONFIG>.txt)
 kormelt_embed(app helper_program SOURCE \$<TARGET_FILE:helper>)"
-printf 'int main(void)\n{\n    return 0;\n}\n' >"$work/expressions/helper.c"
 printf 'A' >"$work/expressions/absolute.txt"
-printf 'R' >"$work/expressions/relative.txt"
 printf 'C' >"$work/expressions/data-Release.txt"
 printer absolute relative configured helper_program >"$work/expressions/main.c"
-build_project expressions -G Ninja -DCMAKE_BUILD_TYPE=Release
-! grep -F '$<' "$work/log" || fail "the build log shows a generator expression"
-"$work/expressions-build/app" | cmp - <(printf 'ARC'; cat "$work/expressions-build/helper") ||
-  fail "generator expressions embedded other bytes"
-sleep 1 # a coarse file clock must still see the change
-printf 'S' >"$work/expressions/relative.txt"
-cmake --build "$work/expressions-build" >"$work/log" 2>&1 || { cat "$work/log"; fail "expressions did not build again"; }
-"$work/expressions-build/app" | cmp - <(printf 'ASC'; cat "$work/expressions-build/helper") ||
-  fail "a changed file that a generator expression names was not embedded again"
-echo "ok: generator expressions as SOURCE"
+for generator in Ninja "Unix Makefiles"; do
+  printf 'int main(void)\n{\n    return 0;\n}\n' >"$work/expressions/helper.c"
+  printf 'R' >"$work/expressions/relative.txt"
+  rm -rf "$work/expressions-build"
+  build_project expressions -G "$generator" -DCMAKE_BUILD_TYPE=Release
+  ! grep -F '$<' "$work/log" || fail "$generator: the build log shows a generator expression"
+  "$work/expressions-build/app" | cmp - <(printf 'ARC'; cat "$work/expressions-build/helper") ||
+    fail "$generator: generator expressions embedded other bytes"
+  sleep 1 # a coarse file clock must still see the change
+  printf 'S' >"$work/expressions/relative.txt"
+  printf 'int main(void)\n{\n    return 2;\n}\n' >"$work/expressions/helper.c"
+  cmake --build "$work/expressions-build" >"$work/log" 2>&1 || { cat "$work/log"; fail "$generator: expressions did not build again"; }
+  "$work/expressions-build/app" | cmp - <(printf 'ASC'; cat "$work/expressions-build/helper") ||
+    fail "$generator: a changed file or program that a generator expression names was not embedded again"
+done
+echo "ok: generator expressions as SOURCE, with Ninja and make"
 
 # The project's own config.h beside the array named config.
 project names 'add_executable(app main.c)
