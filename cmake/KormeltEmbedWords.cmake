@@ -54,15 +54,14 @@ endfunction()
 
 # The file to embed, as the generator takes it, and what the rule depends
 # on. A generator expression is left to the build: its value is taken
-# relative to the current source folder, and a target it names is built
-# first. Any other file must exist, or be made by a rule, when the whole
-# project is known; a folder is no file.
+# relative to the current source folder, and a target it names in the
+# command is built first, as CMake does for any command. Any other file
+# must exist, or be made by a rule, when the whole project is known; a
+# folder is no file.
 function(kormelt_embed_source out_input out_depends source)
   if(source MATCHES "\\$<")
     set(${out_input} "${source}" PARENT_SCOPE)
-    string(REGEX MATCHALL "\\$<TARGET_FILE:[^>]+>" files "${source}")
-    string(REGEX REPLACE "\\$<TARGET_FILE:([^>]+)>" "\\1" targets "${files}")
-    set(${out_depends} "${source};${targets}" PARENT_SCOPE)
+    set(${out_depends} "${source}" PARENT_SCOPE)
     return()
   endif()
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE input)
